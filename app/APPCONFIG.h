@@ -1,0 +1,46 @@
+#pragma once
+// The converter's settings: the family's items plus the number of parallel conversions,
+// the last picked target format, the data directory and the script catalogue list.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/CAppConfig.h"
+#include "app/ScriptEntry.h"
+
+namespace app {
+
+class APPCONFIG : public CAppConfig {
+ public:
+  using CAppConfig::CAppConfig;
+
+  void LoadMoreSettings() override;
+
+  // Category accessors: with reload the value is read from the store first; a negative
+  // value becomes 0 and 0 is stored.
+  int GetCatTabIndex(bool reload = false) { return CategoryValue(cattabindex, reload); }
+  int GetCatLeftIndex(bool reload = false) { return CategoryValue(catleftindex, reload); }
+  int GetCatRightIndex(bool reload = false) { return CategoryValue(catrightindex, reload); }
+  // Writes a category value clamped below at 0.
+  void SetCategoryValue(CConfigItem& item, int value);
+
+  CConfigItem maxthread = CConfigItem::Integer("maxthread", 3);
+  CConfigItem cattabindex = CConfigItem::Integer("cattabindex", 0);
+  CConfigItem catleftindex = CConfigItem::Integer("catleftindex", 0);
+  CConfigItem catrightindex = CConfigItem::Integer("catrightindex", 0);
+
+  // Guarded by lock: the script catalogue list (its first entry is the active script)
+  // and the data directory (program directory + "data/" until a feed names another).
+  std::mutex lock;
+  std::string dataDirectory;
+  ScriptList scripts;
+
+ private:
+  int CategoryValue(CConfigItem& item, bool reload);
+};
+
+// Accessors: the first call creates the object (not yet loaded), later calls return it.
+APPCONFIG& Settings();
+void DestroySettings();
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#include "app/Application.h"
+
+#include <memory>
+
+#include "app/APPCONFIG.h"
+#include "app/CAppMainApp.h"
+#include "app/LanguagePacks.h"
+#include "app/Log.h"
+#include "app/PathHelpers.h"
+#include "app/ProductIdentity.h"
+#include "platform/CrashHandler.h"
+#include "platform/ThreadServices.h"
+
+namespace app {
+namespace {
+
+std::unique_ptr<CAppMainApp> g_application;
+
+bool StartCoreSteps(const std::vector<std::string>& arguments, MainWindowHost* host) {
+  // Steps 1 and 2: the crash handlers need the program folder ready before any fault,
+  // so it is computed as part of installing them.
+  const std::string programDirectory = ProgramDirectory();
+  platform::InstallCrashHandlers(programDirectory, "Tovanix 2020 (101)");
+
+  if (host) host->AttachToolkit();                       // 3
+  if (!platform::InitializeThreadServices()) return false;  // 4
+
+  ProductIdentity& identity = Identity();                // 5
+  g_application = std::make_unique<CAppMainApp>(identity.productName, arguments);  // 6
+  Settings().LoadSettings();                             // 7
+  ScanLanguages(programDirectory + "lang/");             // 8
+  SelectLanguage(Settings().language.textValue);
+  OpenLog(programDirectory + identity.internalName + ".txt");  // 9
+  return true;
+}
+
+void StopCoreSteps() {
+  CloseLog();
+  DestroySettings();
+  DestroyIdentity();
+  platform::UninitializeThreadServices();
+  g_application.reset();
+}
+
+}  // namespace
+
+bool StartCore(const std::vector<std::string>& arguments) { return StartCoreSteps(arguments, nullptr); }
+void StopCore() { StopCoreSteps(); }
+
+int RunApplication(const std::vector<std::string>& arguments, MainWindowHost& host) {
+  if (!StartCoreSteps(arguments, &host)) return 0;
+  host.CreateAndRunMainWindow();
+  host.DestroyMainWindow();
+  StopCoreSteps();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#include "app/LanguagePacks.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/KeyValueFile.h"
+#include "platform/CodePage.h"
+#include "platform/UserLocale.h"
+
+namespace app {
+namespace {
+
+std::map<std::string, std::string> g_languages;  // name -> pack file path
+std::string g_currentName;
+std::unique_ptr<KeyValueFile> g_currentPack;
+
+}  // namespace
+
+bool ScanLanguages(const std::string& folder) {
+  g_languages.clear();
+  if (folder.size() < 3) return false;
+  std::string dir = folder;
+  if (dir.back() != '/') dir += '/';
+
+  // Directory order is unspecified here; name order makes "the later file wins" stable.
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".ini") == 0 &&
+        entry.is_regular_file(ec)) {
+      files.push_back(dir + name);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& path : files) {
+    KeyValueFile pack(path);
+    std::string languageName = pack.Value("languageName");
+    if (!languageName.empty()) g_languages[languageName] = path;
+  }
+  return !g_languages.empty();
+}
+
+bool SelectLanguage(const std::string& name) {
+  if (name == g_currentName) return true;
+  auto it = g_languages.find(name);
+  if (it == g_languages.end()) return false;
+  g_currentPack = std::make_unique<KeyValueFile>(it->second);
+  g_currentName = name;
+  return true;
+}
+
+std::string GetText(const std::string& key) {
+  return g_currentPack ? g_currentPack->Value(key) : std::string();
+}
+
+std::string DefaultLanguageName() {
+  switch (platform::UserDefaultUILanguage()) {
+    case 1028: case 3076: case 5124: return platform::Utf8ToAnsi("繁體中文");
+    case 2052: case 4100: return platform::Utf8ToAnsi("简体中文");
+    default: return "English";
+  }
+}
+
+bool HasLanguages() { return !g_languages.empty(); }
+std::string CurrentLanguageName() { return g_currentName; }
+
+void ResetLanguagesForTesting() {
+  g_languages.clear();
+  g_currentName.clear();
+  g_currentPack.reset();
+}
+
+}  // namespace app

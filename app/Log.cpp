@@ -1,0 +1,121 @@
+#include "app/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "app/ProductIdentity.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+
+namespace app {
+namespace {
+
+std::mutex g_logLock;
+std::string g_logPath;
+int g_logFd = -1;
+
+// Full write of the bytes at the file's end; false when any of it failed.
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string ToUtf16Bytes(const std::string& ansi) {
+  std::u16string wide = platform::AnsiToUtf16(ansi);
+  std::string bytes(wide.size() * 2, '\0');
+  for (size_t i = 0; i < wide.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string FileTimeStamp() {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  strftime(buffer, sizeof buffer, "%Y-%m-%d_%H-%M-%S", &local);
+  return buffer;
+}
+
+std::string LogStartText() {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "init appver: %s vercode: %d compiled: %s",
+                Identity().versionText.c_str(), Identity().versionCode, __DATE__);
+  return buffer;
+}
+
+bool OpenLog(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  if (g_logFd >= 0) close(g_logFd);
+  g_logFd = -1;
+  g_logPath = path;
+
+  struct stat before;
+  const bool existed = stat(path.c_str(), &before) == 0;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && info.st_size > kLogSizeLimit) {
+    if (ftruncate(fd, 0) != 0) {
+      close(fd);
+      return false;
+    }
+  }
+  lseek(fd, 0, SEEK_END);
+  if (!existed) WriteAll(fd, std::string("\xFF\xFE", 2));
+  g_logFd = fd;
+  return WriteAll(fd, ToUtf16Bytes(FileTimeStamp() + "|" + LogStartText() + "\r\n"));
+}
+
+bool WriteLog(const std::string& text) {
+  // Build the line outside the lock; the lock covers only the one write.
+  const std::string line = ToUtf16Bytes(FileTimeStamp() + "|" + text + "\r\n");
+  std::lock_guard<std::mutex> lock(g_logLock);
+  if (g_logFd < 0) return false;
+  lseek(g_logFd, 0, SEEK_END);
+  return WriteAll(g_logFd, line);
+}
+
+void CloseLog() {
+  WriteLog("exit");
+  std::lock_guard<std::mutex> lock(g_logLock);
+  if (g_logFd >= 0) close(g_logFd);
+  g_logFd = -1;
+}
+
+std::string LogFilePath() {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  return g_logPath;
+}
+
+std::string SystemErrorText() {
+  const int code = errno;
+  return platform::ErrorNumberText(code, "No text found for this error number.");
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, bool append) {
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = open(path.c_str(), flags, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text);
+  close(fd);
+  return ok;
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#include "app/LogCommands.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Log.h"
+#include "app/Messages.h"
+#include "app/NotifyUser.h"
+#include "app/PathHelpers.h"
+#include "app/ProductIdentity.h"
+#include "platform/ChildProcess.h"
+#include "platform/CodePage.h"
+
+namespace app {
+
+std::string ViewLog() {
+  const std::string copy = ProgramDirectory() + Identity().productName + ".txt";
+  std::error_code ec;
+  std::filesystem::copy_file(LogFilePath(), copy, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!platform::SpawnDetached({"xdg-open", copy})) {
+    NotifyUser("xdg-open: " + SystemErrorText(), kNotifyStatusLine);
+  }
+  return copy;
+}
+
+void ClearLog() {
+  const std::string path = LogFilePath();
+  CloseLog();
+  std::remove(path.c_str());
+  NotifyUser(platform::Utf8ToAnsi("日志清除成功"), kNotifyStatusLine);
+  OpenLog(path);
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+# Every third-party library comes from Debian's packages (scripts/deps.sh installs them).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+find_package(tinyxml2 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.3-c++)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(Iconv REQUIRED)

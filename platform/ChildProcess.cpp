@@ -1,0 +1,200 @@
+#include "platform/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+int DecodeStatus(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+  CloseOutput();
+  CloseError();
+  if (pid_ > 0 && !reaped_) {
+    // Nobody waits for this child any more: let a reaper collect it later.
+    pid_t pid = pid_;
+    std::thread([pid] {
+      int raw;
+      while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& options) {
+  if (argv.empty() || argv[0].empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  int outPipe[2] = {-1, -1};
+  int errPipe[2] = {-1, -1};
+  if (options.captureOutput && pipe2(outPipe, O_CLOEXEC) != 0) return false;
+  if (options.captureError && !options.mergeErrorIntoOutput && pipe2(errPipe, O_CLOEXEC) != 0) {
+    int saved = errno;
+    CloseFd(outPipe[0]);
+    CloseFd(outPipe[1]);
+    errno = saved;
+    return false;
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (outPipe[1] >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (options.mergeErrorIntoOutput) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 2);
+  } else if (options.discardOutput) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  if (errPipe[1] >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  } else if (options.discardOutput && !(options.mergeErrorIntoOutput && outPipe[1] >= 0)) {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  if (!options.workingDirectory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+  }
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // The child starts with default signal dispositions and an empty mask, whatever
+  // the calling thread had blocked.
+  sigset_t defaults, empty;
+  sigfillset(&defaults);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &empty);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  CloseFd(outPipe[1]);
+  CloseFd(errPipe[1]);
+  if (rc != 0) {
+    CloseFd(outPipe[0]);
+    CloseFd(errPipe[0]);
+    errno = rc;
+    return false;
+  }
+  pid_ = pid;
+  reaped_ = false;
+  outputFd_ = outPipe[0];
+  errorFd_ = errPipe[0];
+  return true;
+}
+
+void ChildProcess::CloseOutput() { CloseFd(outputFd_); }
+void ChildProcess::CloseError() { CloseFd(errorFd_); }
+
+std::string ChildProcess::ReadAllOutput(std::string* errorText) {
+  std::string out;
+  pollfd fds[2];
+  char buffer[65536];
+  while (outputFd_ >= 0 || errorFd_ >= 0) {
+    int n = 0;
+    if (outputFd_ >= 0) fds[n++] = {outputFd_, POLLIN, 0};
+    if (errorFd_ >= 0) fds[n++] = {errorFd_, POLLIN, 0};
+    if (poll(fds, n, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t r = read(fds[i].fd, buffer, sizeof buffer);
+      if (r < 0 && errno == EINTR) continue;
+      bool isOutput = fds[i].fd == outputFd_;
+      if (r <= 0) {
+        if (isOutput) CloseOutput();
+        else CloseError();
+        continue;
+      }
+      if (isOutput) out.append(buffer, static_cast<size_t>(r));
+      else if (errorText) errorText->append(buffer, static_cast<size_t>(r));
+    }
+  }
+  return out;
+}
+
+int ChildProcess::Wait() {
+  if (pid_ <= 0) return -1;
+  if (reaped_) return status_;
+  int raw = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid_, &raw, 0);
+  } while (r < 0 && errno == EINTR);
+  reaped_ = true;
+  status_ = r == pid_ ? DecodeStatus(raw) : -1;
+  return status_;
+}
+
+bool ChildProcess::WaitFor(int timeoutMs, int& status) {
+  if (pid_ <= 0) return false;
+  if (reaped_) {
+    status = status_;
+    return true;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int sleepMs = 1;
+  for (;;) {
+    int raw = 0;
+    pid_t r = waitpid(pid_, &raw, WNOHANG);
+    if (r == pid_) {
+      reaped_ = true;
+      status_ = DecodeStatus(raw);
+      status = status_;
+      return true;
+    }
+    if (r < 0 && errno != EINTR) {
+      reaped_ = true;
+      status_ = -1;
+      status = -1;
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    if (sleepMs < 20) sleepMs *= 2;
+  }
+}
+
+void ChildProcess::Kill() {
+  if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory) {
+  ChildProcess child;
+  ChildProcess::Options options;
+  options.workingDirectory = workingDirectory;
+  // The destructor hands the running child to a reaper thread.
+  return child.Start(argv, options);
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// A child process started from an argument vector (never through a shell), optionally
+// with its output streams on pipes. The destructor reaps a child that is still running.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ChildProcess {
+ public:
+  struct Options {
+    bool captureOutput = false;          // standard output on a pipe
+    bool captureError = false;           // standard error on its own pipe
+    bool mergeErrorIntoOutput = false;   // standard error on the output pipe
+    bool discardOutput = false;          // output and error to /dev/null when not captured
+    std::string workingDirectory;        // empty: the caller's
+  };
+
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Looks the program up on PATH when it holds no "/". On failure errno is set
+  // (SystemErrorText tells why) and false is returned.
+  bool Start(const std::vector<std::string>& argv, const Options& options);
+
+  int OutputFd() const { return outputFd_; }
+  int ErrorFd() const { return errorFd_; }
+  void CloseOutput();
+  void CloseError();
+
+  // Reads the output pipe to its end (and the error pipe, when captured, into errorText).
+  std::string ReadAllOutput(std::string* errorText = nullptr);
+
+  // Waits for the end; returns the exit status, or 128 + signal for a killed child,
+  // -1 when nothing was started.
+  int Wait();
+  // Waits at most timeoutMs; true with the status when the child ended in time.
+  bool WaitFor(int timeoutMs, int& status);
+  void Kill();
+  pid_t Pid() const { return pid_; }
+  bool Running() const { return pid_ > 0 && !reaped_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int status_ = -1;
+  int outputFd_ = -1;
+  int errorFd_ = -1;
+};
+
+// Starts a program and lets it run on its own; a background reaper collects it, so no
+// zombie stays. Returns false with errno set when it could not be started.
+bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory = {});
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/tmp";
+}
+
+std::string XdgDirectory(const char* variable, const char* fallbackBelowHome) {
+  if (const char* value = std::getenv(variable); value && *value == '/') return value;
+  return HomeDirectory() + "/" + fallbackBelowHome;
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(4096);
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+std::string ConfigHome() { return XdgDirectory("XDG_CONFIG_HOME", ".config"); }
+std::string CacheHome() { return XdgDirectory("XDG_CACHE_HOME", ".cache"); }
+
+std::string TempDirectory() {
+  std::string dir = "/tmp";
+  if (const char* value = std::getenv("TMPDIR"); value && *value) dir = value;
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string CreateUniqueTempFile(const std::string& dir, const std::string& prefix) {
+  std::string pattern = dir + prefix + "XXXXXX.tmp";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemps(buffer.data(), 4);
+  if (fd < 0) return {};
+  close(fd);
+  return std::string(buffer.data());
+}
+
+std::string ErrorNumberText(int errorNumber, const std::string& fallback) {
+  char buffer[256];
+  // GNU strerror_r returns a pointer to the text, which may not be the buffer.
+  const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
+  if (!text || !*text || std::strncmp(text, "Unknown error", 13) == 0) return fallback;
+  return text;
+}
+
+}  // namespace platform

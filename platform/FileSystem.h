@@ -1,0 +1,23 @@
+#pragma once
+// File-system facts the core needs from the operating system.
+#include <string>
+
+namespace platform {
+
+// Full path of the running program's file (from /proc/self/exe).
+std::string ExecutablePath();
+
+// $XDG_CONFIG_HOME, else ~/.config; $XDG_CACHE_HOME, else ~/.cache. No trailing "/".
+std::string ConfigHome();
+std::string CacheHome();
+
+// The temporary directory ($TMPDIR, else /tmp), ending with "/".
+std::string TempDirectory();
+
+// Creates a new empty file "<dir><prefix>XXXXXX.tmp" and returns its path; empty on failure.
+std::string CreateUniqueTempFile(const std::string& dir, const std::string& prefix);
+
+// The text of an errno value: strerror, or the given fallback when the system has none.
+std::string ErrorNumberText(int errorNumber, const std::string& fallback);
+
+}  // namespace platform
