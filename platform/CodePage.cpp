@@ -31,6 +31,8 @@ std::string EnvironmentCodePage() {
 // Length of the character that starts at p in the given charset, for skipping an
 // unconvertible one. Unknown multibyte charsets advance one byte.
 size_t CharacterLength(const std::string& charset, const unsigned char* p, size_t left) {
+  if (charset == "UTF-16LE" && left >= 4 && (p[1] & 0xFC) == 0xD8) return 4;  // surrogate pair
+  if (charset == "UTF-16BE" && left >= 4 && (p[0] & 0xFC) == 0xD8) return 4;
   if (charset == "UTF-16LE" || charset == "UTF-16BE" || charset == "UTF-16") {
     return left >= 2 ? 2 : left;
   }

@@ -1,0 +1,44 @@
+#include "platform/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+TEST(ChildProcessTest, CapturesOutputAndExitStatus) {
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureOutput = true;
+  options.captureError = true;
+  ASSERT_TRUE(child.Start({"sh", "-c", "printf 'out'; printf 'err' >&2; exit 3"}, options));
+  std::string error;
+  EXPECT_EQ(child.ReadAllOutput(&error), "out");
+  EXPECT_EQ(error, "err");
+  EXPECT_EQ(child.Wait(), 3);
+}
+
+TEST(ChildProcessTest, ArgumentsAreNeverInterpretedByAShell) {
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureOutput = true;
+  ASSERT_TRUE(child.Start({"printf", "%s|", "a b", "$(echo no); rm -rf x", "\"q\""}, options));
+  EXPECT_EQ(child.ReadAllOutput(), "a b|$(echo no); rm -rf x|\"q\"|");
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST(ChildProcessTest, MissingProgramFailsWithErrno) {
+  platform::ChildProcess child;
+  errno = 0;
+  EXPECT_FALSE(child.Start({"/nonexistent/program"}, {}));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(child.Wait(), -1);
+}
+
+TEST(ChildProcessTest, WaitForTimesOutThenKillEndsTheChild) {
+  platform::ChildProcess child;
+  ASSERT_TRUE(child.Start({"sleep", "30"}, {}));
+  int status = 0;
+  EXPECT_FALSE(child.WaitFor(50, status));
+  child.Kill();
+  EXPECT_TRUE(child.WaitFor(5000, status));
+  EXPECT_EQ(status, 128 + 9);
+}
