@@ -20,6 +20,8 @@ enum Message : uint32_t {
   kMsgConvertProgress = 1037,   // wParam the percentage, lParam the job
   kMsgJobAdded = 1038,
   kMsgProbeEnded = 1039,
+  kMsgTypeSelect = 1040,        // a target was chosen: wParam its category title (const char*),
+                                // lParam the profile record; sent, valid during the call
 };
 
 // Timers of the main window.

@@ -1,0 +1,141 @@
+#include "app/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "app/LogCommands.h"
+#include "app/ProductIdentity.h"
+#include "platform/CodePage.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+// The log's UTF-16LE bytes as UTF-8 text (without a leading mark).
+std::string Decode(const std::string& bytes, bool& hadMark) {
+  hadMark = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+  std::u16string wide;
+  for (size_t i = hadMark ? 2 : 0; i + 1 < bytes.size(); i += 2) {
+    wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
+  return platform::Utf16ToUtf8(wide);
+}
+
+const std::regex kStamp(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)");
+
+class LogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { app::CloseLog(); }
+  std::string LogText(bool& hadMark) { return Decode(testing_support::TestFolder::Read(path), hadMark); }
+  testing_support::TestFolder folder;
+  std::string path = folder.File("quarvel.txt");
+};
+
+}  // namespace
+
+TEST_F(LogTest, NewLogStartsWithMarkAndStartLineAndEndsWithExit) {
+  ASSERT_TRUE(app::OpenLog(path));
+  EXPECT_TRUE(app::WriteLog("状态 text"));
+  app::CloseLog();
+  EXPECT_FALSE(app::WriteLog("after close"));
+  bool mark = false;
+  const std::string text = LogText(mark);
+  EXPECT_TRUE(mark);
+  EXPECT_TRUE(std::regex_match(text, std::regex(
+      R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\|init appver: 2020 vercode: 101 compiled: [A-Z][a-z]{2} [ 1-3]\d \d{4}\r\n)"
+      R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\|状态 text\r\n)"
+      R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\|exit\r\n)"))) << text;
+}
+
+TEST_F(LogTest, SizeLimitEmptiesOnlyLogsOverOneMebibyte) {
+  for (int64_t size : {app::kLogSizeLimit, app::kLogSizeLimit + 1}) {
+    SCOPED_TRACE(size);
+    std::string big(static_cast<size_t>(size), 'a');
+    big[0] = '\xFF';
+    big[1] = '\xFE';
+    folder.Write("quarvel.txt", big);
+    ASSERT_TRUE(app::OpenLog(path));
+    app::CloseLog();
+    const std::string bytes = testing_support::TestFolder::Read(path);
+    if (size == app::kLogSizeLimit) {
+      EXPECT_EQ(bytes.compare(0, big.size(), big), 0);
+      EXPECT_GT(bytes.size(), big.size());
+    } else {
+      bool mark = true;
+      const std::string text = Decode(bytes, mark);
+      EXPECT_FALSE(mark);  // an emptied log gets no new mark
+      EXPECT_EQ(text.find("|init appver: 2020"), 19u);
+    }
+  }
+}
+
+TEST_F(LogTest, GbkTextsAreConvertedToUtf16) {
+  platform::SetAnsiCodePageForTesting("GBK");
+  ASSERT_TRUE(app::OpenLog(path));
+  app::WriteLog("\xC8\xD5\xD6\xBE");  // 日志
+  app::CloseLog();
+  platform::SetAnsiCodePageForTesting("");
+  bool mark = false;
+  EXPECT_NE(LogText(mark).find("|日志\r\n"), std::string::npos);
+}
+
+TEST_F(LogTest, ConcurrentWritersNeverInterleaveInsideALine) {
+  ASSERT_TRUE(app::OpenLog(path));
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([t] {
+      const std::string line = "writer" + std::to_string(t) + std::string(300, static_cast<char>('a' + t));
+      for (int i = 0; i < 200; ++i) app::WriteLog(line);
+    });
+  }
+  for (auto& w : writers) w.join();
+  app::CloseLog();
+  bool mark = false;
+  const std::string text = LogText(mark);
+  int lines = 0;
+  for (size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2) {
+    const std::string line = text.substr(pos, end - pos);
+    ++lines;
+    if (line.find("|writer") == std::string::npos) continue;
+    const char letter = line.back();
+    EXPECT_EQ(line.substr(20, 6), "writer");
+    EXPECT_EQ(line.substr(26, 1), std::string(1, static_cast<char>('0' + letter - 'a')));
+    EXPECT_EQ(line.find_first_not_of(letter, 27), std::string::npos);
+  }
+  EXPECT_EQ(lines, 2 + 4 * 200);
+}
+
+TEST_F(LogTest, ClearingLeavesAFreshLogWithMarkAndStartLine) {
+  ASSERT_TRUE(app::OpenLog(path));
+  app::WriteLog("old line");
+  app::ClearLog();
+  app::CloseLog();
+  bool mark = false;
+  const std::string text = LogText(mark);
+  EXPECT_TRUE(mark);
+  EXPECT_EQ(text.find("old line"), std::string::npos);
+  EXPECT_EQ(text.find("日志清除成功"), std::string::npos);  // shown while the log was closed
+  EXPECT_NE(text.find("|init appver:"), std::string::npos);
+  EXPECT_EQ(app::LogFilePath(), path);
+}
+
+TEST_F(LogTest, TimeStampAndTextFileWriter) {
+  EXPECT_TRUE(std::regex_match(app::FileTimeStamp(), kStamp));
+  const std::string file = folder.File("script.log");
+  ASSERT_TRUE(app::WriteTextFile(file, "first", false));
+  ASSERT_TRUE(app::WriteTextFile(file, "+more", true));
+  EXPECT_EQ(testing_support::TestFolder::Read(file), "first+more");
+  ASSERT_TRUE(app::WriteTextFile(file, std::string("a\0b", 3), false));
+  EXPECT_EQ(testing_support::TestFolder::Read(file), std::string("a\0b", 3));
+  EXPECT_FALSE(app::WriteTextFile(folder.File("no/such/dir/f"), "x", false));
+}
+
+TEST_F(LogTest, SystemErrorTextDescribesErrno) {
+  errno = ENOENT;
+  EXPECT_EQ(app::SystemErrorText(), "No such file or directory");
+  errno = 99999;
+  EXPECT_EQ(app::SystemErrorText(), "No text found for this error number.");
+}
