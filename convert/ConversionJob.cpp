@@ -1,0 +1,96 @@
+#include "convert/ConversionJob.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "app/PathHelpers.h"
+#include "convert/MediaProbe.h"
+
+namespace convert {
+
+FileIdentity IdentityOfFile(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino, true};
+}
+
+std::string SourceTypeOf(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string type = fileName.substr(dot + 1);
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return type;
+}
+
+ConversionJob::ConversionJob(std::string sourcePath, uint64_t byteCount, FileIdentity fileIdentity)
+    : path(std::move(sourcePath)),
+      name(app::FileNamePart(path)),
+      size(byteCount),
+      sourceType(SourceTypeOf(name)),
+      identity(fileIdentity) {}
+
+ConversionJob::~ConversionJob() {
+  if (previewPath_.empty()) return;
+  unlink(previewPath_.c_str());
+  const std::string reservation = PreviewReservationPath(previewPath_);
+  if (!reservation.empty()) unlink(reservation.c_str());
+}
+
+void ConversionJob::SetProbeResults(const std::string& duration, const std::string& resolution,
+                                    const std::string& previewPath) {
+  std::lock_guard<std::mutex> guard(lock_);
+  probed_ = true;
+  duration_ = duration;
+  resolution_ = resolution;
+  previewPath_ = previewPath;
+}
+
+bool ConversionJob::Probed() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return probed_;
+}
+
+std::string ConversionJob::Duration() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return duration_;
+}
+
+std::string ConversionJob::Resolution() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return resolution_;
+}
+
+std::string ConversionJob::PreviewPath() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return previewPath_;
+}
+
+void ConversionJob::SetOutcome(JobState state, int exitStatus, const std::string& outputPath,
+                               const std::string& errorText) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    exitStatus_ = exitStatus;
+    outputPath_ = outputPath;
+    errorText_ = errorText;
+  }
+  SetState(state);
+}
+
+int ConversionJob::ExitStatus() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return exitStatus_;
+}
+
+std::string ConversionJob::OutputPath() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return outputPath_;
+}
+
+std::string ConversionJob::ErrorText() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return errorText_;
+}
+
+}  // namespace convert

@@ -1,0 +1,82 @@
+#pragma once
+// One listed file. The fixed facts are set at import; the probe results, the state and
+// the outcome of the last conversion are written by worker threads, so they sit behind
+// the job's own lock (the state is atomic).
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace convert {
+
+// The progress label's tag values.
+enum JobState : int {
+  kJobWaiting = 0,
+  kJobConverting = 1,
+  kJobConverted = 2,
+  kJobFailed = 3,
+};
+
+// Device and inode of a file, so two spellings of one file compare equal.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+  bool operator==(const FileIdentity& other) const {
+    return known && other.known && device == other.device && inode == other.inode;
+  }
+};
+FileIdentity IdentityOfFile(const std::string& path);
+
+class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
+ public:
+  ConversionJob(std::string path, uint64_t size, FileIdentity identity = {});
+  // Deletes the preview picture (and the file that reserved its name); never the source.
+  ~ConversionJob();
+  ConversionJob(const ConversionJob&) = delete;
+  ConversionJob& operator=(const ConversionJob&) = delete;
+
+  const std::string path;        // the job's identity
+  const std::string name;        // file name without folder
+  const uint64_t size;           // bytes at import
+  const std::string sourceType;  // upper-case text after the name's last ".", or empty
+  const FileIdentity identity;
+
+  void SetProbeResults(const std::string& duration, const std::string& resolution, const std::string& previewPath);
+  bool Probed() const;
+  std::string Duration() const;    // empty until probed
+  std::string Resolution() const;
+  std::string PreviewPath() const;
+
+  JobState State() const { return static_cast<JobState>(state_.load()); }
+  void SetState(JobState state) { state_.store(state); }
+
+  // Set by the worker before it reports the end of the job.
+  void SetOutcome(JobState state, int exitStatus, const std::string& outputPath, const std::string& errorText);
+  int ExitStatus() const;
+  std::string OutputPath() const;
+  // The last lines the converter wrote to its error stream (or why it did not start).
+  std::string ErrorText() const;
+
+  // The window's row of this job; touched only on the interface thread.
+  void* rowData = nullptr;
+
+ private:
+  mutable std::mutex lock_;
+  bool probed_ = false;
+  std::string duration_;
+  std::string resolution_;
+  std::string previewPath_;
+  int exitStatus_ = 0;
+  std::string outputPath_;
+  std::string errorText_;
+  std::atomic<int> state_{kJobWaiting};
+};
+
+// Text after the name's last ".", upper case; empty without a ".".
+std::string SourceTypeOf(const std::string& fileName);
+
+}  // namespace convert

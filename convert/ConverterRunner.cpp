@@ -1,0 +1,48 @@
+#include "convert/ConverterRunner.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/ChildProcess.h"
+
+namespace convert {
+
+std::string RunCaptured(const ConverterCommand& command) {
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureOutput = true;
+  options.mergeErrorIntoOutput = true;
+  if (!child.Start(command.arguments, options)) return {};
+
+  std::string result;
+  char buffer[4096];
+  for (;;) {
+    std::memset(buffer, 0, sizeof buffer);
+    ssize_t got = read(child.OutputFd(), buffer, sizeof buffer - 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    // The chunk counts up to its first zero byte, as a C string would.
+    result.append(buffer, strnlen(buffer, static_cast<size_t>(got)));
+  }
+  child.CloseOutput();
+  child.Wait();
+  return result;
+}
+
+bool RunAndWait(const ConverterCommand& command, int timeLimitMs) {
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.discardOutput = true;
+  if (!child.Start(command.arguments, options)) return false;
+  if (timeLimitMs < 0) {
+    child.Wait();
+  } else {
+    int status = 0;
+    child.WaitFor(timeLimitMs, status);
+  }
+  return true;
+}
+
+}  // namespace convert

@@ -1,0 +1,136 @@
+#include "convert/JobList.h"
+
+#include <algorithm>
+
+#include "app/Messages.h"
+#include "convert/FileImport.h"
+
+namespace convert {
+
+JobList::JobList(app::MessageTarget& target, size_t probeLimit) : target_(target) {
+  probes_ = std::make_unique<ProbeQueue>(
+      [this](const ConversionJob& job) { return Contains(&job); },
+      [this](ConversionJob& job) { target_.SendMessage(app::kMsgProbeEnded, 0, reinterpret_cast<intptr_t>(&job)); },
+      probeLimit);
+}
+
+JobList::~JobList() {
+  WaitForImports();
+  probes_.reset();
+}
+
+void JobList::AddIdentity(const FileIdentity& identity) {
+  if (!identity.known) return;
+  auto& devices = identities_[identity.inode];
+  for (auto& entry : devices) {
+    if (entry.first == identity.device) {
+      ++entry.second;
+      return;
+    }
+  }
+  devices.emplace_back(identity.device, 1);
+}
+
+void JobList::RemoveIdentity(const FileIdentity& identity) {
+  if (!identity.known) return;
+  auto found = identities_.find(identity.inode);
+  if (found == identities_.end()) return;
+  auto& devices = found->second;
+  for (size_t i = 0; i < devices.size(); ++i) {
+    if (devices[i].first == identity.device && --devices[i].second == 0) {
+      devices.erase(devices.begin() + static_cast<long>(i));
+      break;
+    }
+  }
+  if (devices.empty()) identities_.erase(found);
+}
+
+void JobList::AddJob(std::shared_ptr<ConversionJob> job) {
+  if (!job) return;
+  ConversionJob* raw = job.get();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    AddIdentity(job->identity);
+    jobs_.push_back(std::move(job));
+  }
+  importCount_.fetch_add(1);
+  target_.SendMessage(app::kMsgJobAdded, 0, reinterpret_cast<intptr_t>(raw));
+}
+
+size_t JobList::Count() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return jobs_.size();
+}
+
+std::shared_ptr<ConversionJob> JobList::JobAt(size_t index) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return index < jobs_.size() ? jobs_[index] : nullptr;
+}
+
+std::vector<std::shared_ptr<ConversionJob>> JobList::Snapshot() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return jobs_;
+}
+
+bool JobList::Contains(const ConversionJob* job) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return std::any_of(jobs_.begin(), jobs_.end(), [job](const auto& listed) { return listed.get() == job; });
+}
+
+bool JobList::ContainsPath(const std::string& path) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return std::any_of(jobs_.begin(), jobs_.end(), [&path](const auto& listed) { return listed->path == path; });
+}
+
+bool JobList::ContainsSourceFile(const FileIdentity& identity) const {
+  if (!identity.known) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  auto found = identities_.find(identity.inode);
+  if (found == identities_.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(),
+                     [&identity](const auto& entry) { return entry.first == identity.device; });
+}
+
+bool JobList::Remove(const ConversionJob* job) {
+  std::shared_ptr<ConversionJob> removed;  // freed after the lock is released
+  std::lock_guard<std::mutex> guard(lock_);
+  auto found = std::find_if(jobs_.begin(), jobs_.end(), [job](const auto& listed) { return listed.get() == job; });
+  if (found == jobs_.end()) return false;
+  removed = std::move(*found);
+  jobs_.erase(found);
+  RemoveIdentity(removed->identity);
+  return true;
+}
+
+void JobList::Clear() {
+  std::vector<std::shared_ptr<ConversionJob>> removed;
+  std::lock_guard<std::mutex> guard(lock_);
+  removed.swap(jobs_);
+  identities_.clear();
+}
+
+void JobList::ImportPaths(std::vector<std::string> paths) {
+  std::lock_guard<std::mutex> guard(importLock_);
+  imports_.emplace_back([this, owned = std::move(paths)] { RunImport(*this, owned); });
+}
+
+void JobList::StartProbe(ConversionJob* job) {
+  if (!job) return;
+  probes_->Enqueue(job->shared_from_this());
+}
+
+void JobList::WaitForImports() {
+  for (;;) {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> guard(importLock_);
+      threads.swap(imports_);
+    }
+    if (threads.empty()) return;
+    for (std::thread& thread : threads) thread.join();
+  }
+}
+
+void JobList::WaitForProbes() { probes_->WaitIdle(); }
+
+}  // namespace convert

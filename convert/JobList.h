@@ -1,0 +1,76 @@
+#pragma once
+// The listed jobs in the order they were added, behind the job-list lock, with the
+// import count, the import threads and the background probes. Threads report to the
+// window through the message target: 1033/1034 around an import, 1038 for each added job,
+// 1039 when a job's probe has ended. The target must answer sends until the list is
+// destroyed.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "app/MessageTarget.h"
+#include "convert/ConversionJob.h"
+#include "convert/ProbeQueue.h"
+
+namespace convert {
+
+class JobList {
+ public:
+  explicit JobList(app::MessageTarget& target, size_t probeLimit = ProbeQueue::DefaultLimit());
+  // Waits for running imports, drops waiting probes and waits for running ones.
+  ~JobList();
+  JobList(const JobList&) = delete;
+  JobList& operator=(const JobList&) = delete;
+
+  app::MessageTarget& Target() const { return target_; }
+
+  // Appends under the lock, adds 1 to the import count, then sends 1038 with the job.
+  void AddJob(std::shared_ptr<ConversionJob> job);
+
+  size_t Count() const;
+  // The job at the index, or null past the end (read under the lock).
+  std::shared_ptr<ConversionJob> JobAt(size_t index) const;
+  std::vector<std::shared_ptr<ConversionJob>> Snapshot() const;
+  bool Contains(const ConversionJob* job) const;
+  bool ContainsPath(const std::string& path) const;
+  // True when a listed job's source is this very file (by device and inode).
+  bool ContainsSourceFile(const FileIdentity& identity) const;
+
+  // Removes the job from the list; it is freed once no probe or worker holds it any more.
+  bool Remove(const ConversionJob* job);
+  void Clear();
+
+  int ImportCount() const { return importCount_.load(); }
+  void ResetImportCount() { importCount_.store(0); }
+
+  // Starts an import thread on the paths (files or folders).
+  void ImportPaths(std::vector<std::string> paths);
+  // Queues the job's probe (the window does this when it has made the job's row);
+  // 1039 follows once it has ended.
+  void StartProbe(ConversionJob* job);
+
+  void WaitForImports();
+  void WaitForProbes();
+
+ private:
+  void AddIdentity(const FileIdentity& identity);
+  void RemoveIdentity(const FileIdentity& identity);
+
+  app::MessageTarget& target_;
+  mutable std::mutex lock_;
+  std::vector<std::shared_ptr<ConversionJob>> jobs_;
+  // Listed source files by inode, counted, for the output-name check of every job.
+  std::unordered_map<ino_t, std::vector<std::pair<dev_t, int>>> identities_;
+  std::atomic<int> importCount_{0};
+
+  std::mutex importLock_;
+  std::vector<std::thread> imports_;
+
+  std::unique_ptr<ProbeQueue> probes_;
+};
+
+}  // namespace convert

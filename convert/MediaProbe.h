@@ -1,0 +1,40 @@
+#pragma once
+// What the converter tells about a media file: its report, and the facts read from it
+// (duration, video resolution), a first-frame JPEG, and aspect-keeping target sizes.
+#include <string>
+
+namespace convert {
+
+inline constexpr const char* kDefaultDuration = "00:00:10";
+
+// The converter's report on the file (empty when the converter cannot be started).
+std::string ProbeMedia(const std::string& mediaPath);
+
+// The eight characters behind the first "Duration: ", or "00:00:10" without one.
+std::string ParseDuration(const std::string& report);
+
+// The size field ("1920x1080") of the first video stream line, or empty.
+std::string ParseVideoResolution(const std::string& report);
+
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+};
+// Width and height of "WxH"; 0 and 0 without an "x".
+FrameSize ParseSize(const std::string& sizeText);
+
+// The target width with the source's aspect ratio, the height made even; "0x0" when any
+// of the four numbers is not positive.
+std::string ScaleToWidth(const std::string& sourceSize, const std::string& targetSize);
+
+// Writes the first frame to a new temporary JPEG and returns its path, whether or not the
+// converter could make it. The ".tmp" file that reserved the name stays beside it.
+std::string ExtractPreviewFrame(const std::string& mediaPath);
+
+// The ".tmp" file that reserved a preview's name.
+std::string PreviewReservationPath(const std::string& previewPath);
+
+// Seconds of an "HH:MM:SS[.ff]" text; negative when it is no such text.
+double DurationSeconds(const std::string& durationText);
+
+}  // namespace convert

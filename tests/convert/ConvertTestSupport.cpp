@@ -1,0 +1,109 @@
+#include "tests/convert/ConvertTestSupport.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/Messages.h"
+#include "platform/ChildProcess.h"
+#include "platform/CommandLine.h"
+
+namespace convert_test {
+
+void LinkConverter(const std::string& programFolder) {
+  std::filesystem::create_symlink("/usr/bin/ffmpeg", programFolder + "ffmpeg");
+}
+
+bool MakeClip(const std::string& path, const std::string& size, double seconds, const std::string& extraArguments) {
+  std::vector<std::string> argv = {"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin"};
+  if (!size.empty()) {
+    for (const char* a : {"-f", "lavfi", "-i"}) argv.push_back(a);
+    argv.push_back("testsrc=size=" + size + ":rate=10");
+  }
+  for (const char* a : {"-f", "lavfi", "-i"}) argv.push_back(a);
+  argv.push_back("sine=frequency=440:sample_rate=44100");
+  argv.push_back("-t");
+  argv.push_back(std::to_string(seconds));
+  if (!size.empty()) {
+    for (const char* a : {"-pix_fmt", "yuv420p"}) argv.push_back(a);
+  }
+  if (!extraArguments.empty()) {
+    std::vector<std::string> extra = platform::SplitCommandLine("x " + extraArguments);
+    argv.insert(argv.end(), extra.begin() + 1, extra.end());
+  }
+  argv.push_back("-y");
+  argv.push_back(path);
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.discardOutput = true;
+  if (!child.Start(argv, options)) return false;
+  return child.Wait() == 0;
+}
+
+std::string Report(const std::string& path) {
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureOutput = true;
+  options.mergeErrorIntoOutput = true;
+  if (!child.Start({"/usr/bin/ffmpeg", "-hide_banner", "-nostdin", "-i", path}, options)) return {};
+  std::string text = child.ReadAllOutput();
+  child.Wait();
+  return text;
+}
+
+void RecordingTarget::Record(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  RecordedMessage record{message, wParam, lParam, {}, -1};
+  if (message == app::kMsgStatusText && lParam) record.text = reinterpret_cast<const char*>(lParam);
+  if ((message == app::kMsgConvertBegin || message == app::kMsgConvertEnd) && wParam == 0 && lParam) {
+    record.jobState = reinterpret_cast<const convert::ConversionJob*>(lParam)->State();
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  messages_.push_back(record);
+  arrived_.notify_all();
+}
+
+intptr_t RecordingTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  if (onMessage) onMessage(message, wParam, lParam);
+  Record(message, wParam, lParam);
+  return 0;
+}
+
+bool RecordingTarget::PostMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  Record(message, wParam, lParam);
+  return true;
+}
+
+std::vector<RecordedMessage> RecordingTarget::Messages() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return messages_;
+}
+
+std::vector<RecordedMessage> RecordingTarget::Messages(uint32_t message) const {
+  std::vector<RecordedMessage> result;
+  for (const RecordedMessage& m : Messages()) {
+    if (m.message == message) result.push_back(m);
+  }
+  return result;
+}
+
+int RecordingTarget::CountOf(uint32_t message) const { return static_cast<int>(Messages(message).size()); }
+
+std::vector<std::string> RecordingTarget::StatusTexts() const {
+  std::vector<std::string> texts;
+  for (const RecordedMessage& m : Messages(app::kMsgStatusText)) texts.push_back(m.text);
+  return texts;
+}
+
+void RecordingTarget::WaitFor(uint32_t message, intptr_t wParam, int count) const {
+  std::unique_lock<std::mutex> guard(lock_);
+  arrived_.wait(guard, [&] {
+    int seen = 0;
+    for (const RecordedMessage& m : messages_) {
+      if (m.message == message && m.wParam == wParam) ++seen;
+    }
+    return seen >= count;
+  });
+}
+
+}  // namespace convert_test

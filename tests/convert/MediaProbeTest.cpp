@@ -1,0 +1,147 @@
+#include "convert/MediaProbe.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "convert/ConverterCommand.h"
+#include "convert/ConverterRunner.h"
+#include "tests/convert/ConvertTestSupport.h"
+#include "tests/support/TestFolder.h"
+
+using testing_support::TestFolder;
+
+namespace {
+
+const char* const kVideoLine =
+    "  Stream #0:0(und): Video: h264 (High) (avc1 / 0x31637661), yuv420p, 1920x1080 [SAR 1:1 DAR 16:9], "
+    "2997 kb/s, 25 fps, 25 tbr, 12800 tbn (default)\n";
+
+TEST(MediaProbeTest, ParseDurationTakesTheEightCharactersBehindTheMarker) {
+  struct Case {
+    std::string report, duration;
+  } cases[] = {
+      {"  Duration: 00:01:23.45, start: 0.000000, bitrate: 100 kb/s\n", "00:01:23"},
+      {"Duration: 01:02:03.00\nDuration: 09:09:09.00", "01:02:03"},
+      {"no duration here", "00:00:10"},
+      {"", "00:00:10"},
+      {"Duration: N/A, start: 0.0", "N/A, sta"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    EXPECT_EQ(convert::ParseDuration(c.report), c.duration);
+  }
+}
+
+TEST(MediaProbeTest, ParseVideoResolutionFindsTheSizeField) {
+  struct Case {
+    std::string report, resolution;
+  } cases[] = {
+      {kVideoLine, "1920x1080"},
+      {"Video: mpeg4 (Simple Profile), yuv420p, 640x480, 1000 kb/s\r\n", "640x480"},
+      {"Video: rawvideo, 320x240\n", ""},                 // size in the last field
+      {"Video: 320x240, yuv420p\n", ""},                  // size is the first field
+      {"Video: h264, yuv420p, 640x480, 25 fps", ""},      // no line feed
+      {"Audio: aac, 44100 Hz, stereo\n", ""},             // no video stream
+      {"Video: mjpeg, yuvj420p, 100x100, 25 tbr\nVideo: h264, yuv420p, 1x1, 1 fps\n", "100x100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    EXPECT_EQ(convert::ParseVideoResolution(c.report), c.resolution);
+  }
+}
+
+TEST(MediaProbeTest, ParseSizeAndScaleToWidth) {
+  struct SizeCase {
+    std::string text;
+    int width, height;
+  } sizes[] = {{"1920x1080", 1920, 1080}, {" 640 x 480 ", 640, 480}, {"", 0, 0}, {"abc", 0, 0},
+               {"12ax7b", 12, 7},         {"-4x+6", -4, 6},           {"x", 0, 0}};
+  for (const SizeCase& c : sizes) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(convert::ParseSize(c.text).width, c.width);
+    EXPECT_EQ(convert::ParseSize(c.text).height, c.height);
+  }
+  struct ScaleCase {
+    std::string source, target, result;
+  } scales[] = {
+      {"1920x1080", "640x480", "640x360"}, {"1280x720", "320x240", "320x180"}, {"720x576", "480x320", "480x384"},
+      {"1000x333", "100x100", "100x34"},   {"", "640x480", "0x0"},             {"640x480", "640x0", "0x0"},
+      {"-640x480", "320x240", "0x0"},      {"3x1", "3x3", "3x2"},
+  };
+  for (const ScaleCase& c : scales) {
+    SCOPED_TRACE(c.source + " -> " + c.target);
+    const std::string result = convert::ScaleToWidth(c.source, c.target);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(convert::ParseSize(result).height % 2, 0);
+  }
+}
+
+TEST(MediaProbeTest, CommandsKeepTheirTextAndPassFileNamesAsSingleArguments) {
+  TestFolder folder;
+  const std::string media = "/media/a \" -f null -y /tmp/x.mp4";
+  const convert::ConverterCommand probe = convert::ProbeCommand(media);
+  EXPECT_EQ(probe.text, "\"" + folder.Path() + "ffmpeg\" -i \"" + media + "\"");
+  EXPECT_EQ(probe.arguments, (std::vector<std::string>{folder.Path() + "ffmpeg", "-i", media}));
+
+  const convert::ConverterCommand preview = convert::PreviewCommand("concat:a|b", "/tmp/PRE1.jpg");
+  EXPECT_EQ(preview.text, "\"" + folder.Path() + "ffmpeg\" -i \"concat:a|b\" -ss 0 -y -f image2 \"/tmp/PRE1.jpg\"");
+  EXPECT_EQ(preview.arguments[2], "file:concat:a|b");
+}
+
+TEST(MediaProbeTest, RunCapturedKeepsLongOutputInOrderAndCutsChunksAtZeroBytes) {
+  // 10,000 numbered lines are far more than one 4095-byte chunk.
+  convert::ConverterCommand longOutput{"", {"/bin/sh", "-c", "i=0; while [ $i -lt 10000 ]; do echo $i; i=$((i+1)); done"}};
+  const std::string text = convert::RunCaptured(longOutput);
+  std::string expected;
+  for (int i = 0; i < 10000; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_EQ(text, expected);
+
+  convert::ConverterCommand zero{"", {"/bin/sh", "-c", "printf 'ab\\000cd'; sleep 0.2; printf 'ef'; echo gh >&2"}};
+  EXPECT_EQ(convert::RunCaptured(zero), "abefgh\n");
+
+  EXPECT_EQ(convert::RunCaptured({"", {"/nonexistent/ffmpeg", "-i", "x"}}), "");
+  EXPECT_FALSE(convert::RunAndWait({"", {"/nonexistent/ffmpeg"}}, convert::kNoTimeLimit));
+  EXPECT_TRUE(convert::RunAndWait({"", {"/bin/true"}}, convert::kNoTimeLimit));
+}
+
+TEST(MediaProbeTest, ProbeAndPreviewOfARealClip) {
+  TestFolder folder;
+  convert_test::LinkConverter(folder.Path());
+  const std::string clip = folder.File("in dir/clip \"one\".mp4");
+  std::filesystem::create_directories(folder.File("in dir"));
+  ASSERT_TRUE(convert_test::MakeClip(clip, "320x180", 2.5));
+
+  const std::string report = convert::ProbeMedia(clip);
+  EXPECT_EQ(convert::ParseDuration(report), "00:00:02");
+  EXPECT_EQ(convert::ParseVideoResolution(report), "320x180");
+
+  const std::string preview = convert::ExtractPreviewFrame(clip);
+  struct stat info;
+  ASSERT_EQ(stat(preview.c_str(), &info), 0) << preview;
+  EXPECT_GT(info.st_size, 0);
+  EXPECT_EQ(preview.substr(preview.size() - 4), ".jpg");
+  EXPECT_NE(preview.find("PRE"), std::string::npos);
+  std::filesystem::remove(preview);
+  std::filesystem::remove(convert::PreviewReservationPath(preview));
+}
+
+TEST(MediaProbeTest, UnreadableMediaAndMissingConverterGiveTheDefaults) {
+  TestFolder folder;
+  const std::string junk = folder.Write("junk.mp4", "not a video");
+  // No converter in the program folder yet.
+  EXPECT_EQ(convert::ProbeMedia(junk), "");
+  EXPECT_EQ(convert::ParseDuration(convert::ProbeMedia(junk)), "00:00:10");
+
+  convert_test::LinkConverter(folder.Path());
+  const std::string report = convert::ProbeMedia(junk);
+  EXPECT_NE(report, "");
+  EXPECT_EQ(convert::ParseVideoResolution(report), "");
+  const std::string preview = convert::ExtractPreviewFrame(junk);
+  EXPECT_FALSE(preview.empty());
+  EXPECT_FALSE(std::filesystem::exists(preview));
+  std::filesystem::remove(convert::PreviewReservationPath(preview));
+}
+
+}  // namespace
