@@ -1,0 +1,202 @@
+#include "ChromeImages.h"
+
+#include "Palette.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace skinimages {
+
+namespace {
+
+QImage Blank(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Signed distance from a point to a rounded rectangle: negative inside.
+double RoundedRectDistance(double x, double y, const QRectF& rect, double radius) {
+    const double halfWidth = rect.width() / 2 - radius;
+    const double halfHeight = rect.height() / 2 - radius;
+    const double dx = std::abs(x - rect.center().x()) - halfWidth;
+    const double dy = std::abs(y - rect.center().y()) - halfHeight;
+    const double outside = std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+    const double inside = std::min(std::max(dx, dy), 0.0);
+    return outside + inside - radius;
+}
+
+QRgb Premultiplied(const QColor& colour, double alpha) {
+    const int a = std::clamp(static_cast<int>(std::lround(alpha * 255)), 0, 255);
+    return qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), a));
+}
+
+void DrawChevron(QPainter& painter, QRect cell, bool up, const QColor& colour) {
+    const QPointF centre = QRectF(cell).center();
+    const qreal direction = up ? -1 : 1;
+    QPainterPath chevron;
+    chevron.moveTo(centre.x() - 3.5, centre.y() - 1.75 * direction);
+    chevron.lineTo(centre.x(), centre.y() + 1.75 * direction);
+    chevron.lineTo(centre.x() + 3.5, centre.y() - 1.75 * direction);
+    QPen pen(colour, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevron);
+}
+
+} // namespace
+
+QImage ChromeImages::MenuBackground() {
+    constexpr int kWidth = 50;
+    constexpr int kHeight = 30;
+    constexpr double kShadowAlpha = 0.30;
+    const QColor frame(0xCF, 0xD5, 0xDC);
+    const QRectF face(kShadowRing, kShadowRing, kWidth - 2 * kShadowRing, kHeight - 2 * kShadowRing);
+
+    QImage image = Blank(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < kWidth; ++x) {
+            const double distance = RoundedRectDistance(x + 0.5, y + 0.5, face, 3);
+            // The shadow fades quadratically to nothing at the image edge; the face is
+            // white with a one-pixel frame, smoothed over half a pixel either side.
+            const double fade = std::clamp(1.0 - std::max(distance, 0.0) / kShadowRing, 0.0, 1.0);
+            const double shadow = kShadowAlpha * fade * fade;
+            const double coverage = std::clamp(0.5 - distance, 0.0, 1.0);
+            const double frameWeight = std::clamp(distance + 1.5, 0.0, 1.0);
+            const QColor faceColour = QColor::fromRgbF(
+                1 - frameWeight * (1 - frame.redF()), 1 - frameWeight * (1 - frame.greenF()),
+                1 - frameWeight * (1 - frame.blueF()));
+            const double alpha = coverage + shadow * (1 - coverage);
+            if (alpha <= 0) {
+                line[x] = 0;
+                continue;
+            }
+            // Face over shadow, then stored premultiplied.
+            const double red = faceColour.redF() * coverage / alpha;
+            const double green = faceColour.greenF() * coverage / alpha;
+            const double blue = faceColour.blueF() * coverage / alpha;
+            line[x] = Premultiplied(QColor::fromRgbF(red, green, blue), alpha);
+        }
+    }
+    return image;
+}
+
+QImage ChromeImages::HorizontalRule() {
+    QImage image(40, 1, QImage::Format_RGB32);
+    image.fill(palette::kSeparator);
+    return image;
+}
+
+QImage ChromeImages::VerticalRule() {
+    QImage image(1, 40, QImage::Format_RGB32);
+    image.fill(palette::kSeparator);
+    return image;
+}
+
+QImage ChromeImages::CheckBox(bool checked) {
+    QImage image = Blank(15, 15);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0.5, 0.5, 14, 14);
+    if (!checked) {
+        painter.setPen(QPen(palette::kControlBorder, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(box, 2.5, 2.5);
+        return image;
+    }
+    painter.setPen(QPen(palette::kAccentPressed, 1));
+    painter.setBrush(palette::kAccent);
+    painter.drawRoundedRect(box, 2.5, 2.5);
+    QPainterPath tick;
+    tick.moveTo(3.6, 7.6);
+    tick.lineTo(6.3, 10.3);
+    tick.lineTo(11.4, 4.8);
+    QPen pen(Qt::white, 1.9);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    return image;
+}
+
+QImage ChromeImages::ListHeader() {
+    QImage image = Blank(8, 24);
+    QPainter painter(&image);
+    QLinearGradient fill(0, 0, 0, 23);
+    fill.setColorAt(0, QColor(0x52, 0x5F, 0x70));
+    fill.setColorAt(1, palette::kBar);
+    painter.fillRect(QRect(0, 0, 8, 23), fill);
+    painter.fillRect(QRect(0, 23, 8, 1), QColor(0x39, 0x43, 0x50));
+    return image;
+}
+
+QImage ChromeImages::ComboStates() {
+    QImage image = Blank(100, 66);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    struct Look {
+        QColor face;
+        QColor border;
+        QColor arrow;
+    };
+    const Look looks[] = {
+        {palette::kBar, QColor(0x5E, 0x6C, 0x7D), palette::kLightText},
+        {QColor(0x4F, 0x5C, 0x6D), palette::kAccent, Qt::white},
+        {QColor(0x3C, 0x47, 0x55), palette::kAccentPressed, Qt::white},
+    };
+    for (int state = 0; state < 3; ++state) {
+        const Look& look = looks[state];
+        const int top = state * 22;
+        painter.setPen(QPen(look.border, 1));
+        painter.setBrush(look.face);
+        painter.drawRoundedRect(QRectF(0.5, top + 0.5, 99, 21), 2, 2);
+        // The drop part keeps to the rightmost 20 pixels, the fixed edge of every state.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QColor divider = look.border;
+        divider.setAlpha(150);
+        painter.fillRect(QRect(80, top + 4, 1, 14), divider);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath arrow;
+        arrow.moveTo(86, top + 9);
+        arrow.lineTo(94, top + 9);
+        arrow.lineTo(90, top + 13.5);
+        arrow.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.arrow);
+        painter.drawPath(arrow);
+    }
+    return image;
+}
+
+QImage ChromeImages::VerticalScrollBar() {
+    // Columns: normal, hot, pressed. Rows: up arrow, down arrow, thumb, track.
+    QImage image = Blank(48, 64);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor looks[] = {QColor(0x8D, 0x9A, 0xA8), palette::kAccent, palette::kAccentPressed};
+    for (int column = 0; column < 3; ++column) {
+        const int left = column * 16;
+        DrawChevron(painter, QRect(left, 0, 16, 16), true, looks[column]);
+        DrawChevron(painter, QRect(left, 16, 16, 16), false, looks[column]);
+        QColor thumb = looks[column];
+        if (column == 0)
+            thumb.setAlpha(200);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(thumb);
+        painter.drawRoundedRect(QRectF(left + 5, 33, 6, 14), 3, 3);
+        painter.setBrush(QColor(0x80, 0x8C, 0x99, 40));
+        painter.drawRect(QRectF(left + 5, 48, 6, 16));
+    }
+    return image;
+}
+
+} // namespace skinimages

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace skinimages {
+
+// The 32 by 32 icons of the format chooser: one tile design per family (video formats,
+// audio formats, device makers) carrying the format's or maker's name in white.
+class FormatTile {
+public:
+    enum class Family { Video, Audio, Device };
+
+    static constexpr int kSize = 32;
+
+    static QImage Draw(Family family, const QString& label);
+
+private:
+    static void DrawFilmEdges(class QPainter& painter);
+    static void DrawWaveform(class QPainter& painter);
+    static void DrawPhoneBezel(class QPainter& painter);
+};
+
+} // namespace skinimages

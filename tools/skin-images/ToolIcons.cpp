@@ -1,0 +1,218 @@
+#include "ToolIcons.h"
+
+#include "Palette.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace skinimages {
+
+namespace {
+
+QImage Blank(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// An open arc with an arrow head at its end, the shape of "convert" and "refresh".
+void DrawCircularArrow(QPainter& painter, QPointF centre, qreal radius, qreal startDegrees,
+                       qreal spanDegrees, qreal width, qreal headSize, const QColor& colour) {
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF box(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    painter.drawArc(box, qRound(startDegrees * 16), qRound(spanDegrees * 16));
+
+    const qreal end = qDegreesToRadians(startDegrees + spanDegrees);
+    const QPointF tip(centre.x() + radius * qCos(end), centre.y() - radius * qSin(end));
+    // Tangent direction of travel along the arc (counter-clockwise for a positive span).
+    const qreal sign = spanDegrees > 0 ? 1 : -1;
+    const QPointF along(-qSin(end) * sign, -qCos(end) * sign);
+    const QPointF outward(qCos(end), -qSin(end));
+    QPainterPath head;
+    head.moveTo(tip + along * headSize);
+    head.lineTo(tip + outward * headSize * 0.9);
+    head.lineTo(tip - outward * headSize * 0.9);
+    head.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(head);
+}
+
+} // namespace
+
+QImage ToolIcons::Logo() {
+    QImage image = Blank(73, 73);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QLinearGradient fill(0, 2, 0, 71);
+    fill.setColorAt(0, QColor(0x3B, 0xB9, 0xF5));
+    fill.setColorAt(1, palette::kAccentPressed);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(2, 2, 69, 69), 16, 16);
+    painter.fillPath(tile, fill);
+
+    // Two arcs chasing each other around a play triangle: media going round into a new form.
+    const QPointF centre(36.5, 36.5);
+    DrawCircularArrow(painter, centre, 24, 100, 150, 5.5, 7, Qt::white);
+    DrawCircularArrow(painter, centre, 24, 280, 150, 5.5, 7, Qt::white);
+
+    QPainterPath play;
+    play.moveTo(30, 25);
+    play.lineTo(49, 36.5);
+    play.lineTo(30, 48);
+    play.closeSubpath();
+    QPainterPathStroker rounder;
+    rounder.setWidth(3);
+    rounder.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(play.united(rounder.createStroke(play)));
+    return image;
+}
+
+QImage ToolIcons::NewVersionDot() {
+    QImage image = Blank(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xF2, 0x4B, 0x4B));
+    painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    return image;
+}
+
+QImage ToolIcons::ConvertTab() {
+    QImage image = Blank(24, 24);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A film frame with a swap arrow pair: "turn this video into another".
+    painter.setPen(QPen(Qt::white, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(2.8, 3.8, 18.4, 16.4), 2.5, 2.5);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int x : {6, 10, 14, 18}) {
+        painter.fillRect(QRect(x - 1, 6, 2, 2), Qt::white);
+        painter.fillRect(QRect(x - 1, 16, 2, 2), Qt::white);
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath play;
+    play.moveTo(9.5, 9);
+    play.lineTo(15.5, 12);
+    play.lineTo(9.5, 15);
+    play.closeSubpath();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::kAccent);
+    painter.drawPath(play);
+    return image;
+}
+
+QImage ToolIcons::TabArrow() {
+    // A notch in the page colour that joins the selected tab to the page below it.
+    QImage image = Blank(14, 8);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath notch;
+    notch.moveTo(0, 8);
+    notch.lineTo(7, 1);
+    notch.lineTo(14, 8);
+    notch.closeSubpath();
+    painter.fillPath(notch, palette::kWindow);
+    return image;
+}
+
+QImage ToolIcons::CheckUpdate() {
+    QImage image = Blank(12, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawCircularArrow(painter, QPointF(6, 8.5), 4.2, 70, 290, 1.6, 2.6, palette::kAccent);
+    return image;
+}
+
+QImage ToolIcons::Search() {
+    QImage image = Blank(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette::kStatusText, 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(2.3, 2.3, 8.4, 8.4));
+    QPen handle(palette::kStatusText, 2.2);
+    handle.setCapStyle(Qt::RoundCap);
+    painter.setPen(handle);
+    painter.drawLine(QPointF(10.2, 10.2), QPointF(13.6, 13.6));
+    return image;
+}
+
+QImage ToolIcons::EditPencil() {
+    QImage image = Blank(16, 16);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(8, 8);
+    painter.rotate(45);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::kDarkGlyph);
+    painter.drawRect(QRectF(-2.3, -5.5, 4.6, 8.5));   // shaft
+    QPainterPath point;
+    point.moveTo(-2.3, 3.8);
+    point.lineTo(2.3, 3.8);
+    point.lineTo(0, 7.6);
+    point.closeSubpath();
+    painter.drawPath(point);
+    painter.setBrush(palette::kAccent);
+    painter.drawRect(QRectF(-2.3, -8, 4.6, 1.8));     // eraser band
+    return image;
+}
+
+QImage ToolIcons::OpenFolder() {
+    QImage image = Blank(24, 24);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn for 1:1 use inside 3,3,21,21 so the 18-pixel button shows it unscaled.
+    QPainterPath back;
+    back.moveTo(4, 7);
+    back.lineTo(9, 7);
+    back.lineTo(10.5, 8.5);
+    back.lineTo(20, 8.5);
+    back.lineTo(20, 19);
+    back.lineTo(4, 19);
+    back.closeSubpath();
+    painter.fillPath(back, QColor(0xE0, 0xA8, 0x2E));
+    QPainterPath front;
+    front.moveTo(4, 19);
+    front.lineTo(6.5, 11);
+    front.lineTo(21.5, 11);
+    front.lineTo(19.5, 19);
+    front.closeSubpath();
+    painter.fillPath(front, QColor(0xF6, 0xC8, 0x4C));
+    return image;
+}
+
+QImage ToolIcons::ConvertArrow() {
+    QImage image = Blank(43, 24);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Three fading dashes lead into a solid head: the direction of the conversion.
+    const int alphas[] = {90, 160, 255};
+    int x = 2;
+    for (int alpha : alphas) {
+        QColor dash = palette::kAccent;
+        dash.setAlpha(alpha);
+        painter.fillRect(QRect(x, 11, 6, 3), dash);
+        x += 8;
+    }
+    painter.fillRect(QRect(x, 11, 8, 3), palette::kAccent);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath head;
+    head.moveTo(32, 4.5);
+    head.lineTo(41, 12.5);
+    head.lineTo(32, 20.5);
+    head.closeSubpath();
+    painter.fillPath(head, palette::kAccent);
+    return image;
+}
+
+} // namespace skinimages

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+
+namespace skinimages {
+
+// The small pictures of the bars and rows: logo, tab and status icons, row arrow and
+// the folder, search and edit glyphs.
+class ToolIcons {
+public:
+    static QImage Logo();              // 73 x 73
+    static QImage NewVersionDot();     // 16 x 16
+    static QImage ConvertTab();        // 24 x 24
+    static QImage TabArrow();          // 14 x 8
+    static QImage CheckUpdate();       // 12 x 16
+    static QImage Search();            // 16 x 16
+    static QImage EditPencil();        // 16 x 16
+    static QImage OpenFolder();        // 24 x 24, the glyph in the middle 18 x 18
+    static QImage ConvertArrow();      // 43 x 24
+};
+
+} // namespace skinimages
