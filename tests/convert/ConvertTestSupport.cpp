@@ -16,6 +16,7 @@ void LinkConverter(const std::string& programFolder) {
 }
 
 bool MakeClip(const std::string& path, const std::string& size, double seconds, const std::string& extraArguments) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::vector<std::string> argv = {"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin"};
   if (!size.empty()) {
     for (const char* a : {"-f", "lavfi", "-i"}) argv.push_back(a);

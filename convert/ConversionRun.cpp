@@ -1,0 +1,55 @@
+#include "convert/ConversionRun.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "app/Log.h"
+#include "convert/ConverterOutputReader.h"
+#include "platform/ChildProcess.h"
+
+namespace convert {
+
+ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
+                               const std::function<void(int)>& onProgress, int progressIntervalMs) {
+  ConversionResult result;
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureError = true;
+  options.discardOutput = true;
+  if (!child.Start(command.arguments, options)) {
+    const std::string program = command.arguments.empty() ? std::string() : command.arguments.front();
+    result.errorText = program + ": " + app::SystemErrorText();
+    return result;
+  }
+  result.started = true;
+
+  using Clock = std::chrono::steady_clock;
+  ConverterOutputReader reader(durationSeconds);
+  int lastPercent = -1;
+  Clock::time_point lastReport{};
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(child.ErrorFd(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    reader.Feed(buffer, static_cast<size_t>(got));
+    const int percent = reader.Percent();
+    const Clock::time_point now = Clock::now();
+    if (onProgress && percent >= 0 && percent != lastPercent &&
+        now - lastReport >= std::chrono::milliseconds(progressIntervalMs)) {
+      onProgress(percent);
+      lastPercent = percent;
+      lastReport = now;
+    }
+  }
+  reader.Finish();
+  child.CloseError();
+  result.exitStatus = child.Wait();
+  if (result.exitStatus != 0) result.errorText = reader.Tail();
+  if (onProgress && result.exitStatus == 0 && lastPercent != 100) onProgress(100);
+  return result;
+}
+
+}  // namespace convert

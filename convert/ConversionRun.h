@@ -1,0 +1,23 @@
+#pragma once
+// One conversion: the converter runs hidden until it ends, its error stream is read for
+// progress and for the reason of a failure.
+#include <functional>
+#include <string>
+
+#include "convert/ConverterCommand.h"
+
+namespace convert {
+
+struct ConversionResult {
+  bool started = false;
+  int exitStatus = -1;     // 128 + signal for a killed converter
+  std::string errorText;   // the converter's last message lines, or why it did not start
+  bool Succeeded() const { return started && exitStatus == 0; }
+};
+
+// onProgress gets the percentage whenever it changed, at most every progressIntervalMs,
+// and 100 once a successful run has ended.
+ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
+                               const std::function<void(int)>& onProgress, int progressIntervalMs = 250);
+
+}  // namespace convert

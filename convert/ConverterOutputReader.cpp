@@ -1,0 +1,81 @@
+#include "convert/ConverterOutputReader.h"
+
+#include <algorithm>
+
+#include "convert/MediaProbe.h"
+
+namespace convert {
+namespace {
+
+constexpr size_t kLongestLine = 4096;
+
+bool IsProgressLine(const std::string& line) {
+  const size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  return line.compare(start, 6, "frame=") == 0 || line.compare(start, 5, "size=") == 0 ||
+         line.find(" time=") != std::string::npos;
+}
+
+}  // namespace
+
+ConverterOutputReader::ConverterOutputReader(double durationSeconds, size_t tailLines)
+    : duration_(durationSeconds), tailLines_(std::max<size_t>(1, tailLines)) {}
+
+void ConverterOutputReader::Feed(const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const char c = data[i];
+    if (c == '\r' || c == '\n') {
+      TakeLine(pending_);
+      pending_.clear();
+    } else if (pending_.size() < kLongestLine) {
+      pending_ += c;
+    }
+  }
+}
+
+void ConverterOutputReader::Finish() {
+  TakeLine(pending_);
+  pending_.clear();
+}
+
+void ConverterOutputReader::TakeLine(const std::string& line) {
+  if (line.find_first_not_of(" \t") == std::string::npos) return;
+
+  if (!durationFromConverter_) {
+    const size_t at = line.find("Duration: ");
+    if (at != std::string::npos) {
+      const double seconds = DurationSeconds(line.substr(at + 10, 11));
+      if (seconds > 0) {
+        duration_ = seconds;
+        durationFromConverter_ = true;
+      }
+    }
+  }
+  if (IsProgressLine(line)) {
+    const size_t at = line.find("time=");
+    if (at != std::string::npos) {
+      const double seconds = DurationSeconds(line.substr(at + 5, 16));
+      if (seconds >= 0) position_ = seconds;
+    }
+    return;
+  }
+  tail_.push_back(line);
+  if (tail_.size() > tailLines_) tail_.pop_front();
+}
+
+int ConverterOutputReader::Percent() const {
+  if (duration_ <= 0 || position_ < 0) return -1;
+  const double percent = position_ * 100.0 / duration_;
+  return static_cast<int>(std::clamp(percent, 0.0, 100.0));
+}
+
+std::string ConverterOutputReader::Tail() const {
+  std::string text;
+  for (const std::string& line : tail_) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace convert

@@ -1,0 +1,36 @@
+#pragma once
+// Reads what the converter writes to its error stream while it converts: the "time="
+// of its progress lines (against the duration) and the last lines of its messages, which
+// tell the user why a conversion failed.
+#include <cstddef>
+#include <deque>
+#include <string>
+
+namespace convert {
+
+class ConverterOutputReader {
+ public:
+  // durationSeconds from the probe; not positive when unknown. The converter's own
+  // "Duration: " line, when it prints one, is more precise and replaces it.
+  explicit ConverterOutputReader(double durationSeconds, size_t tailLines = 8);
+
+  void Feed(const char* data, size_t size);
+  void Finish();
+
+  // 0 to 100, or -1 while the duration or the position is unknown.
+  int Percent() const;
+  // The last message lines (progress lines left out), joined with "\n".
+  std::string Tail() const;
+
+ private:
+  void TakeLine(const std::string& line);
+
+  double duration_;
+  bool durationFromConverter_ = false;
+  double position_ = -1;
+  size_t tailLines_;
+  std::string pending_;
+  std::deque<std::string> tail_;
+};
+
+}  // namespace convert

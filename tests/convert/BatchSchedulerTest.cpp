@@ -1,0 +1,324 @@
+#include "convert/BatchScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/APPCONFIG.h"
+#include "app/Messages.h"
+#include "app/NotifyUser.h"
+#include "convert/JobList.h"
+#include "platform/CodePage.h"
+#include "script/ScriptHost.h"
+#include "tests/convert/ConvertTestSupport.h"
+#include "tests/support/TestFolder.h"
+
+using testing_support::TestFolder;
+
+namespace {
+
+class RecordingNotices : public app::NotifyHandler {
+ public:
+  void ShowStatusLine(const std::string&) override {}
+  void ShowBalloon(const std::string&) override {}
+  void ShowMessageBox(const std::string& text) override {
+    std::lock_guard<std::mutex> guard(lock);
+    boxes.push_back(text);
+  }
+  std::vector<std::string> Boxes() {
+    std::lock_guard<std::mutex> guard(lock);
+    return boxes;
+  }
+  std::mutex lock;
+  std::vector<std::string> boxes;
+};
+
+// A stand-in converter: notes its arguments (one per line, a blank line after each
+// run) and how many of it ran at its start, takes a moment, and succeeds.
+void WriteRecordingConverter(const TestFolder& folder, int exitStatus = 0) {
+  folder.Write("ffmpeg",
+               "#!/bin/sh\n"
+               "d=$(dirname \"$0\")\n"
+               "mkdir -p \"$d/running\"\n"
+               "touch \"$d/running/$$\"\n"
+               "ls \"$d/running\" | wc -l >> \"$d/counts.log\"\n"
+               "sleep 0.3\n"
+               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/run.$$\"\n"
+               "rm -f \"$d/running/$$\"\n"
+               "echo 'converter says no' >&2\n"
+               "exit " + std::to_string(exitStatus) + "\n");
+  std::filesystem::permissions(folder.File("ffmpeg"), std::filesystem::perms::owner_all);
+}
+
+// Every recorded run's argument vector.
+std::vector<std::vector<std::string>> Runs(const TestFolder& folder) {
+  std::vector<std::vector<std::string>> runs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.path().filename().string().rfind("run.", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(in, line);) arguments.push_back(line);
+    runs.push_back(arguments);
+  }
+  return runs;
+}
+
+// The settings, the script catalogue and the script state belong to the process; each
+// test starts from a clean one.
+class BatchSchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::DestroySettings();
+    app::Settings().LoadSettings();
+    app::SetNotifyHandler(&notices);
+    UseScript("function getparam() return '', 0 end\n");
+  }
+  void TearDown() override {
+    app::SetNotifyHandler(nullptr);
+    app::DestroySettings();
+  }
+
+  void UseScript(const std::string& source) {
+    folder.Write("data/test.txt", source);
+    std::lock_guard<std::mutex> guard(app::Settings().lock);
+    app::Settings().dataDirectory = folder.File("data/");
+    app::Settings().scripts = {app::ScriptEntry{"test", "", "1", "", "", ""}};
+  }
+
+  std::shared_ptr<convert::ConversionJob> Add(convert::JobList& jobs, const std::string& relative,
+                                              const std::string& resolution = "") {
+    const std::string path = relative.front() == '/' ? relative : folder.Write(relative, "source");
+    auto job = std::make_shared<convert::ConversionJob>(path, 6, convert::IdentityOfFile(path));
+    if (!resolution.empty()) job->SetProbeResults("00:00:01", resolution, "");
+    jobs.AddJob(job);
+    return job;
+  }
+
+  convert::BatchRequest Request(int workers, int tab = 0, const std::string& title = "MP4",
+                                const std::string& resolution = "") {
+    convert::BatchRequest request;
+    request.selection.tab = tab;
+    request.selection.categoryTitle = title;
+    request.selection.resolution = resolution;
+    request.outputFolder = folder.File("out/");
+    request.workerCount = workers;
+    return request;
+  }
+
+  TestFolder folder;
+  RecordingNotices notices;
+  convert_test::RecordingTarget target;
+};
+
+TEST_F(BatchSchedulerTest, FiveJobsThreeWorkersEachConvertedOnceNeverMoreThanThreeAtOnce) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  for (int i = 0; i < 5; ++i) Add(jobs, "in/clip" + std::to_string(i) + ".avi");
+  convert::BatchScheduler scheduler(jobs);
+  ASSERT_TRUE(scheduler.StartBatch(Request(3)));
+  scheduler.Wait();
+  EXPECT_FALSE(scheduler.Running());
+
+  std::map<std::string, int> inputs;
+  for (const auto& run : Runs(folder)) ++inputs[run.at(1)];
+  ASSERT_EQ(inputs.size(), 5u);
+  for (const auto& [input, times] : inputs) EXPECT_EQ(times, 1) << input;
+  std::ifstream counts(folder.File("counts.log"));
+  for (int running; counts >> running;) EXPECT_LE(running, 3);
+
+  for (const auto& job : jobs.Snapshot()) EXPECT_EQ(job->State(), convert::kJobConverted);
+  std::vector<convert_test::RecordedMessage> messages;
+  for (const auto& m : target.Messages()) {
+    if (m.message != app::kMsgJobAdded) messages.push_back(m);
+  }
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[0].message, app::kMsgStatusText);
+  EXPECT_EQ(messages[0].wParam, 1);
+  EXPECT_EQ(messages[0].text, platform::Utf8ToAnsi("正在转换，请稍等……"));
+  EXPECT_EQ(messages[1].message, app::kMsgConvertBegin);
+  EXPECT_EQ(messages[1].wParam, -1);
+  EXPECT_EQ(messages.back().message, app::kMsgConvertEnd);
+  EXPECT_EQ(messages.back().wParam, -1);
+  int begun = 0, ended = 0;
+  for (const auto& m : messages) {
+    if (m.wParam != 0) continue;
+    if (m.message == app::kMsgConvertBegin) {
+      ++begun;
+      EXPECT_EQ(m.jobState, convert::kJobConverting);
+    }
+    if (m.message == app::kMsgConvertEnd) {
+      ++ended;
+      EXPECT_EQ(m.jobState, convert::kJobConverted);
+    }
+  }
+  EXPECT_EQ(begun, 5);
+  EXPECT_EQ(ended, 5);
+}
+
+TEST_F(BatchSchedulerTest, NoWorkersEndsAtOnceWithNothingTouched) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  Add(jobs, "a.avi");
+  convert::BatchScheduler scheduler(jobs);
+  const convert::BatchSummary summary = scheduler.RunBatch(Request(0));
+  EXPECT_EQ(summary.converted, 0);
+  EXPECT_EQ(summary.failed, 0);
+  EXPECT_EQ(jobs.JobAt(0)->State(), convert::kJobWaiting);
+  EXPECT_TRUE(Runs(folder).empty());
+  EXPECT_EQ(target.CountOf(app::kMsgConvertBegin), 1);
+  EXPECT_EQ(target.CountOf(app::kMsgConvertEnd), 1);
+  EXPECT_EQ(convert::SummaryText(summary).rfind(platform::Utf8ToAnsi("全部转换完成，用时："), 0), 0u);
+}
+
+TEST_F(BatchSchedulerTest, ScriptArgumentsAreSplitLikeWindowsAndAFileNameStaysOneArgument) {
+  WriteRecordingConverter(folder);
+  UseScript(
+      "function getparam(v, src, dst, res)\n"
+      "  seen = (seen or '') .. src .. '|' .. dst .. '|' .. res .. '|' .. math.type(v) .. v\n"
+      "  return '-vf \"scale=1:2, x\" -metadata title=\"a \\\\\"b\\\\\"\" ' .. seen, 101\n"
+      "end\n");
+  convert::JobList jobs(target);
+  Add(jobs, "in/it's \"odd\" -y.avi");
+  convert::BatchScheduler scheduler(jobs);
+  scheduler.RunBatch(Request(1, 0, "MKV", "640x480"));
+
+  const auto runs = Runs(folder);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::string>{"-i", folder.File("in/it's \"odd\" -y.avi"), "-threads", "2", "-vf",
+                                               "scale=1:2, x", "-metadata", "title=a \"b\"", "AVI|MKV|640x480|integer101",
+                                               folder.File("out/it's \"odd\" -y.MKV"), "-y"}));
+  EXPECT_TRUE(notices.Boxes().empty());
+}
+
+TEST_F(BatchSchedulerTest, NewerCoreVersionWarnsAndFallsBackToTheBuiltInSize) {
+  WriteRecordingConverter(folder);
+  UseScript("function getparam() return '', 102 end\n");
+  convert::JobList jobs(target);
+  Add(jobs, "a.avi", "1920x1080");
+  Add(jobs, "b.avi", "1920x1080");
+  convert::BatchScheduler scheduler(jobs);
+  scheduler.RunBatch(Request(2, 0, "MP4", "640x480"));
+
+  const std::string warning = platform::Utf8ToAnsi("软件内核有升级，当前版本较老，请重新下载软件安装！");
+  EXPECT_EQ(notices.Boxes(), (std::vector<std::string>{warning, warning}));
+  for (const auto& run : Runs(folder)) {
+    ASSERT_EQ(run.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(run.begin() + 4, run.begin() + 8),
+              (std::vector<std::string>{"-s", "640x360", "-b:v", "1500k"}));
+  }
+  for (const auto& job : jobs.Snapshot()) EXPECT_EQ(job->State(), convert::kJobConverted);
+}
+
+TEST_F(BatchSchedulerTest, ScriptWithoutGetparamReportsEveryJobAndStillConverts) {
+  WriteRecordingConverter(folder);
+  UseScript("x = 1\n");
+  convert::JobList jobs(target);
+  Add(jobs, "a.avi");
+  Add(jobs, "b.mkv");
+  convert::BatchScheduler scheduler(jobs);
+  const convert::BatchSummary summary = scheduler.RunBatch(Request(2, 1, "MP3", "Stereo"));
+
+  const auto boxes = notices.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const std::string& box : boxes) EXPECT_NE(box.find("nil"), std::string::npos) << box;
+  EXPECT_EQ(summary.converted, 2);
+  // An audio target's channel text is no size: input, threads and output only.
+  for (const auto& run : Runs(folder)) EXPECT_EQ(run.size(), 6u);
+}
+
+TEST_F(BatchSchedulerTest, OutputNamesNeverCollideWithinABatchNorOverwriteASource) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  Add(jobs, "in/a.avi");
+  Add(jobs, "in/a.mkv");
+  Add(jobs, "other/a.mov");
+  // The output folder holds a listed source with the target's name.
+  Add(jobs, "out/b.MP4");
+  Add(jobs, "out/b.avi");
+  convert::BatchScheduler scheduler(jobs);
+  scheduler.RunBatch(Request(2));
+
+  std::vector<std::string> outputs;
+  for (const auto& job : jobs.Snapshot()) outputs.push_back(job->OutputPath());
+  const std::string out = folder.File("out/");
+  EXPECT_EQ(outputs, (std::vector<std::string>{out + "a.MP4", out + "a (2).MP4", out + "a (3).MP4", out + "b (2).MP4",
+                                               out + "b (3).MP4"}));
+  EXPECT_EQ(TestFolder::Read(folder.File("out/b.MP4")), "source");
+
+  // A later batch gives every job the same name again, so it replaces its own output.
+  scheduler.RunBatch(Request(2));
+  std::vector<std::string> again;
+  for (const auto& job : jobs.Snapshot()) again.push_back(job->OutputPath());
+  EXPECT_EQ(again, outputs);
+}
+
+TEST_F(BatchSchedulerTest, FailuresAreReportedAsFailedWithTheConvertersWords) {
+  // No converter at all.
+  convert::JobList jobs(target);
+  Add(jobs, "a.avi");
+  Add(jobs, "b.avi");
+  convert::BatchScheduler scheduler(jobs);
+  convert::BatchSummary summary = scheduler.RunBatch(Request(2));
+  EXPECT_EQ(summary.converted, 0);
+  EXPECT_EQ(summary.failed, 2);
+  for (const auto& job : jobs.Snapshot()) {
+    EXPECT_EQ(job->State(), convert::kJobFailed);
+    EXPECT_NE(job->ErrorText().find(folder.File("ffmpeg")), std::string::npos) << job->ErrorText();
+  }
+  for (const auto& m : target.Messages(app::kMsgConvertEnd)) {
+    if (m.wParam == 0) {
+      EXPECT_EQ(m.jobState, convert::kJobFailed);
+    }
+  }
+  EXPECT_NE(convert::SummaryText(summary).find("2"), std::string::npos);
+
+  // A converter that ends with a non-zero status.
+  WriteRecordingConverter(folder, 1);
+  summary = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(summary.failed, 2);
+  EXPECT_EQ(jobs.JobAt(0)->ErrorText(), "converter says no");
+  EXPECT_EQ(jobs.JobAt(0)->ExitStatus(), 1);
+}
+
+TEST_F(BatchSchedulerTest, RealConversionPostsProgressAndJobsAddedDuringTheBatchAreConverted) {
+  convert_test::LinkConverter(folder.Path());
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/one.mp4"), "160x90", 3));
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/two.mp4"), "160x90", 1));
+  convert::JobList jobs(target);
+  Add(jobs, folder.File("in/one.mp4"), "160x90");
+  bool added = false;
+  target.onMessage = [&](uint32_t message, intptr_t wParam, intptr_t) {
+    if (message == app::kMsgConvertBegin && wParam == 0 && !added) {
+      added = true;
+      Add(jobs, folder.File("in/two.mp4"));
+    }
+  };
+  UseScript("function getparam() return '-c:v mpeg4 -c:a aac -f mp4', 101 end\n");
+  convert::BatchScheduler scheduler(jobs);
+  const convert::BatchSummary summary = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(summary.converted, 2);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("out/two.MP4")));
+
+  const auto progress = target.Messages(app::kMsgConvertProgress);
+  ASSERT_FALSE(progress.empty());
+  const intptr_t first = reinterpret_cast<intptr_t>(jobs.JobAt(0).get());
+  int last = -1;
+  for (const auto& m : progress) {
+    if (m.lParam != first) continue;
+    EXPECT_GE(m.wParam, last);
+    last = static_cast<int>(m.wParam);
+  }
+  EXPECT_EQ(last, 100);
+
+  // Unreadable input: the converter's own reason stays with the job.
+  Add(jobs, "in/junk.mp4");
+  scheduler.RunBatch(Request(1));
+  EXPECT_EQ(jobs.JobAt(2)->State(), convert::kJobFailed);
+  EXPECT_NE(jobs.JobAt(2)->ErrorText().find("Invalid data"), std::string::npos) << jobs.JobAt(2)->ErrorText();
+}
+
+}  // namespace
