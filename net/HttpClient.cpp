@@ -18,9 +18,9 @@
 namespace net {
 namespace {
 
-constexpr long kReceiveTimeLimitSeconds = 10;
+constexpr long kReceiveTimeLimitMs = 10 * 1000;
 // The requests without a stated limit still end when the peer falls silent this long.
-constexpr long kDefaultReceiveTimeLimitSeconds = 60;
+constexpr long kDefaultReceiveTimeLimitMs = 60 * 1000;
 constexpr size_t kRefererPieceSize = 1024;
 constexpr size_t kPagePieceSize = 1048576;
 
@@ -59,7 +59,7 @@ int32_t PlainGet(const std::string& address, const std::optional<std::string>& a
   if (!transfer.Valid()) return kHttpFailure;
   CURL* curl = transfer.Handle();
   curl_easy_setopt(curl, CURLOPT_URL, parsed.Url().c_str());
-  transfer.SetReceiveTimeLimit(ReceiveTimeLimitSeconds(kReceiveTimeLimitSeconds));
+  transfer.SetReceiveTimeLimit(ReceiveTimeLimitMilliseconds(kReceiveTimeLimitMs));
   if (agent) curl_easy_setopt(curl, CURLOPT_USERAGENT, agent->c_str());
   if (referrer) curl_easy_setopt(curl, CURLOPT_REFERER, referrer->c_str());
   const HttpResponse response = transfer.Perform();
@@ -114,7 +114,7 @@ int32_t HttpGetPage(const std::string& address, std::string& text) {
   transfer.Restrict("http,https");
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, ProductAgentText().c_str());
-  transfer.SetReceiveTimeLimit(ReceiveTimeLimitSeconds(kReceiveTimeLimitSeconds));
+  transfer.SetReceiveTimeLimit(ReceiveTimeLimitMilliseconds(kReceiveTimeLimitMs));
   const HttpResponse response = transfer.Perform();
   if (response.status < 200 || response.status > 299) return kHttpFailure;
 
@@ -143,7 +143,7 @@ bool UrlDownloadToText(const std::string& address, std::string& text) {
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, (std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version).c_str());
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    transfer.SetReceiveTimeLimit(ReceiveTimeLimitSeconds(kDefaultReceiveTimeLimitSeconds));
+    transfer.SetReceiveTimeLimit(ReceiveTimeLimitMilliseconds(kDefaultReceiveTimeLimitMs));
     transfer.SetBodySink(&WriteToFile, file);
     const HttpResponse response = transfer.Perform();
     downloaded = response.result == CURLE_OK && response.status >= 200 && response.status <= 299;
@@ -180,7 +180,7 @@ void HttpSendData(const std::string& host, const std::string& path,
   const std::string url = "http://" + host + (path.empty() || path[0] != '/' ? "/" : "") + path;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, ProductAgentText().c_str());
-  transfer.SetReceiveTimeLimit(ReceiveTimeLimitSeconds(kDefaultReceiveTimeLimitSeconds));
+  transfer.SetReceiveTimeLimit(ReceiveTimeLimitMilliseconds(kDefaultReceiveTimeLimitMs));
   transfer.SetBodyLimit(kSendDataBodyLimit);
 
   // The request already carries Host and User-Agent; a line naming a header it has is

@@ -51,7 +51,7 @@ void HttpSendData(const std::string& host, const std::string& path,
                   const std::vector<std::string>& headerLines, const std::string& body, bool inflate,
                   int verb, std::string& text, std::string& cookie);
 
-// Tests shorten the receive time limit (seconds; 0: back to the normal limits).
-void SetReceiveTimeLimitForTesting(int seconds);
+// Tests shorten the receive time limit (milliseconds; 0: back to the normal limits).
+void SetReceiveTimeLimitForTesting(int milliseconds);
 
 }  // namespace net

@@ -44,12 +44,12 @@ std::optional<std::string> HttpResponse::Header(const std::string& name) const {
   return std::nullopt;
 }
 
-long ReceiveTimeLimitSeconds(long normal) {
+long ReceiveTimeLimitMilliseconds(long normal) {
   const int forTesting = g_testReceiveLimit.load();
   return forTesting > 0 ? forTesting : normal;
 }
 
-void SetReceiveTimeLimitForTesting(int seconds) { g_testReceiveLimit.store(seconds); }
+void SetReceiveTimeLimitForTesting(int milliseconds) { g_testReceiveLimit.store(milliseconds); }
 
 HttpTransfer::HttpTransfer() {
   std::call_once(g_globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -76,10 +76,14 @@ void HttpTransfer::Restrict(const char* protocols) {
   curl_easy_setopt(handle_, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
 }
 
-void HttpTransfer::SetReceiveTimeLimit(long seconds) {
-  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, seconds);
-  curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT, std::min(seconds, kConnectTimeLimitSeconds));
+void HttpTransfer::SetReceiveTimeLimit(long milliseconds) {
+  // libcurl's low-speed limit averages over several seconds, so a trickle keeps a request
+  // alive long past the limit. The progress callback sees every second of silence.
+  receiveLimitMs_ = milliseconds;
+  curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+  curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, std::min(milliseconds, kConnectTimeLimitSeconds * 1000));
 }
 
 void HttpTransfer::AddHeaderLine(const std::string& line) {
@@ -95,6 +99,7 @@ HttpResponse HttpTransfer::Perform() {
   response_ = HttpResponse{};
   if (!handle_) return response_;
   if (headerLines_) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headerLines_);
+  lastActivity_ = std::chrono::steady_clock::now();
   response_.result = curl_easy_perform(handle_);
   curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &response_.status);
   return std::move(response_);
@@ -115,9 +120,24 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
   return bytes;
 }
 
+int HttpTransfer::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
+                             curl_off_t uploaded) {
+  auto* transfer = static_cast<HttpTransfer*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (downloaded != transfer->lastDownloaded_ || uploaded != transfer->lastUploaded_) {
+    transfer->lastDownloaded_ = downloaded;
+    transfer->lastUploaded_ = uploaded;
+    transfer->lastActivity_ = now;
+    return 0;
+  }
+  const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer->lastActivity_);
+  return silent.count() >= transfer->receiveLimitMs_ ? 1 : 0;  // non-zero aborts
+}
+
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
   auto* transfer = static_cast<HttpTransfer*>(self);
   const size_t bytes = size * count;
+  transfer->lastActivity_ = std::chrono::steady_clock::now();
   const std::string line(data, bytes);
   if (line.rfind("HTTP/", 0) == 0) {
     // A new response begins (after a redirect or an interim answer): only the last counts.

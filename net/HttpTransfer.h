@@ -3,6 +3,7 @@
 // its body are collected; the handle and everything it holds go away with the object.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -37,8 +38,9 @@ class HttpTransfer {
 
   // Allowed protocols for the request and for redirects, e.g. "http" or "http,https".
   void Restrict(const char* protocols);
-  // No byte for this long (seconds) ends the transfer; also bounds the connection set-up.
-  void SetReceiveTimeLimit(long seconds);
+  // No byte received (or sent) for this long ends the transfer; also bounds the
+  // connection set-up.
+  void SetReceiveTimeLimit(long milliseconds);
   void AddHeaderLine(const std::string& line);
   // Nothing past this many body bytes is kept; the transfer stops there.
   void SetBodyLimit(size_t limit) { bodyLimit_ = limit; }
@@ -52,6 +54,7 @@ class HttpTransfer {
  private:
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+  static int OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
 
   CURL* handle_ = nullptr;
   curl_slist* headerLines_ = nullptr;
@@ -59,9 +62,13 @@ class HttpTransfer {
   BodySink sink_ = nullptr;
   void* sinkContext_ = nullptr;
   HttpResponse response_;
+  long receiveLimitMs_ = 0;
+  std::chrono::steady_clock::time_point lastActivity_;
+  curl_off_t lastDownloaded_ = 0;
+  curl_off_t lastUploaded_ = 0;
 };
 
-// Seconds of silence that end a request with a receive time limit (tests shorten it).
-long ReceiveTimeLimitSeconds(long normal);
+// Milliseconds of silence that end a request with a receive time limit (tests shorten it).
+long ReceiveTimeLimitMilliseconds(long normal);
 
 }  // namespace net
