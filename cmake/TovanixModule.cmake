@@ -17,7 +17,9 @@ function(tovanix_test_suite name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE tovanix_test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  # The suite prefix keeps test names unique across programs (ctest needs that).
   gtest_discover_tests(test_${name}
+    TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOVANIX_TEST_DATA=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
