@@ -1,0 +1,172 @@
+#include "ui/toolkit/CListUI.h"
+
+#include <algorithm>
+
+#include "ui/toolkit/AttributeParsing.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+#include "ui/toolkit/CScrollBarUI.h"
+
+namespace toolkit {
+
+UiSize CListHeaderUI::EstimateSize(UiSize available) {
+  (void)available;
+  if (m_cxyFixed.cy > 0) return {0, m_cxyFixed.cy};
+  int height = 0;
+  for (CControlUI* item : m_items)
+    if (item->IsVisible()) height = std::max(height, item->GetFixedHeight());
+  return {0, height};
+}
+
+CListUI::CListUI() : m_pHeader(new CListHeaderUI()), m_pBody(new CListBodyUI()) {
+  CVerticalLayoutUI::AddAt(m_pHeader, 0);
+  CVerticalLayoutUI::AddAt(m_pBody, 1);
+}
+
+CControlUI* CListUI::GetItemAt(int index) const { return m_pBody->GetItemAt(index); }
+int CListUI::GetItemIndex(CControlUI* control) const { return m_pBody->GetItemIndex(control); }
+int CListUI::GetCount() const { return m_pBody->GetCount(); }
+
+bool CListUI::Add(CControlUI* control) {
+  if (dynamic_cast<CListHeaderUI*>(control)) return AddAt(control, 0);
+  return AddAt(control, GetCount());
+}
+
+bool CListUI::AddAt(CControlUI* control, int index) {
+  if (!control) return false;
+  if (auto* header = dynamic_cast<CListHeaderUI*>(control)) {
+    // A header from the layout replaces the empty one the list starts with.
+    CVerticalLayoutUI::RemoveAt(0);
+    m_pHeader = header;
+    header->SetVisible(m_bShowHeader);
+    return CVerticalLayoutUI::AddAt(header, 0);
+  }
+  if (!m_pBody->AddAt(control, index)) return false;
+  if (auto* row = dynamic_cast<IListItemUI*>(control)) row->SetOwner(this);
+  if (m_iCurSel >= 0 && index <= m_iCurSel) ++m_iCurSel;
+  Reindex();
+  return true;
+}
+
+bool CListUI::InsertItem(int index, CControlUI* row, int height) {
+  if (!row) return false;
+  row->SetFixedHeight(height);
+  return AddAt(row, index);
+}
+
+bool CListUI::Remove(CControlUI* control, bool doNotDestroy) {
+  return RemoveAt(GetItemIndex(control), doNotDestroy);
+}
+
+bool CListUI::RemoveAt(int index, bool doNotDestroy) {
+  CControlUI* control = GetItemAt(index);
+  if (!control) return false;
+  if (auto* row = dynamic_cast<IListItemUI*>(control)) {
+    row->SetSelectedState(false);
+    if (doNotDestroy) row->SetOwner(nullptr);
+  }
+  if (!m_pBody->RemoveAt(index, doNotDestroy)) return false;
+  // The removed row's neighbour is not selected in its place: a second "remove" must not
+  // take away a row the user never chose.
+  if (index == m_iCurSel) m_iCurSel = -1;
+  else if (index < m_iCurSel) --m_iCurSel;
+  Reindex();
+  return true;
+}
+
+void CListUI::RemoveAll() {
+  m_iCurSel = -1;
+  m_pBody->RemoveAll();
+}
+
+void CListUI::Reindex() {
+  for (int i = 0; i < m_pBody->GetCount(); ++i)
+    if (auto* row = dynamic_cast<IListItemUI*>(m_pBody->GetItemAt(i))) row->SetIndex(i);
+}
+
+bool CListUI::SelectItem(int index, bool takeFocus) {
+  if (index == m_iCurSel) return true;
+  const int old = m_iCurSel;
+  if (auto* previous = dynamic_cast<IListItemUI*>(GetItemAt(old))) previous->SetSelectedState(false);
+  CControlUI* control = GetItemAt(index);
+  auto* row = dynamic_cast<IListItemUI*>(control);
+  if (!row) {
+    m_iCurSel = -1;
+    return false;
+  }
+  m_iCurSel = index;
+  row->SetSelectedState(true);
+  EnsureVisible(index);
+  if (takeFocus) control->SetFocus();
+  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, index, old);
+  return true;
+}
+
+void CListUI::EnsureVisible(int index) {
+  if (CControlUI* row = GetItemAt(index)) m_pBody->EnsureVisible(row);
+}
+
+void CListUI::EnableScrollBar(bool vertical, bool horizontal) { m_pBody->EnableScrollBar(vertical, horizontal); }
+
+void CListUI::SetScrollPos(UiSize pos) { m_pBody->SetScrollPos(pos); }
+
+UiSize CListUI::ArrangeChildren(const UiRect& area, UiSize scroll) {
+  // A header with no height would count as flexible and take half the list.
+  m_pHeader->SetInternVisible(m_bShowHeader && m_pHeader->EstimateSize({area.GetWidth(), area.GetHeight()}).cy > 0);
+  return CVerticalLayoutUI::ArrangeChildren(area, scroll);
+}
+
+void CListUI::DoEvent(TEventUI& event) {
+  if (event.Type == UIEVENT_KEYDOWN && IsEnabled()) {
+    switch (event.chKey) {
+      case VK_UP: SelectItem(std::max(0, m_iCurSel - 1), true); return;
+      case VK_DOWN: SelectItem(std::min(GetCount() - 1, m_iCurSel + 1), true); return;
+      case VK_HOME: SelectItem(0, true); return;
+      case VK_END: SelectItem(GetCount() - 1, true); return;
+      default: break;
+    }
+  }
+  if (event.Type == UIEVENT_SCROLLWHEEL) {
+    m_pBody->DoEvent(event);
+    return;
+  }
+  CVerticalLayoutUI::DoEvent(event);
+}
+
+void CListUI::SetAttribute(const std::string& name, const std::string& value) {
+  TListInfoUI& info = m_ListInfo;
+  if (name == "header") {
+    m_bShowHeader = value != "hidden" && value != "false";
+    NeedUpdate();
+  } else if (name == "headerbkimage") m_pHeader->SetBkImage(value);
+  else if (name == "vscrollbar") m_pBody->EnableScrollBar(ParseBool(value), m_pBody->GetHorizontalScrollBar() != nullptr);
+  else if (name == "hscrollbar") m_pBody->EnableScrollBar(m_pBody->GetVerticalScrollBar() != nullptr, ParseBool(value));
+  else if (name == "vscrollbarstyle" || name == "hscrollbarstyle" || name == "scrollstepsize") m_pBody->SetAttribute(name, value);
+  else if (name == "itemfont") info.nFont = ParseInt(value, -1);
+  else if (name == "itemalign") {
+    info.uTextStyle &= ~(DT_CENTER | DT_RIGHT);
+    if (value == "center") info.uTextStyle |= DT_CENTER;
+    else if (value == "right") info.uTextStyle |= DT_RIGHT;
+  } else if (name == "itemendellipsis") {
+    if (ParseBool(value)) info.uTextStyle |= DT_END_ELLIPSIS;
+    else info.uTextStyle &= ~DT_END_ELLIPSIS;
+  } else if (name == "itemtextpadding") info.rcTextPadding = ParseRect(value);
+  else if (name == "itemshowhtml") info.bShowHtml = ParseBool(value);
+  else if (name == "itemtextcolor") info.dwTextColor = ParseColor(value);
+  else if (name == "itembkcolor") info.dwBkColor = ParseColor(value);
+  else if (name == "itembkimage") info.sBkImage = value;
+  else if (name == "itemselectedtextcolor") info.dwSelectedTextColor = ParseColor(value);
+  else if (name == "itemselectedbkcolor") info.dwSelectedBkColor = ParseColor(value);
+  else if (name == "itemselectedimage") info.sSelectedImage = value;
+  else if (name == "itemhottextcolor") info.dwHotTextColor = ParseColor(value);
+  else if (name == "itemhotbkcolor") info.dwHotBkColor = ParseColor(value);
+  else if (name == "itemhotimage") info.sHotImage = value;
+  else if (name == "itemdisabledtextcolor") info.dwDisabledTextColor = ParseColor(value);
+  else if (name == "itemdisabledbkcolor") info.dwDisabledBkColor = ParseColor(value);
+  else if (name == "itemdisabledimage") info.sDisabledImage = value;
+  else if (name == "itemlinecolor") info.dwLineColor = ParseColor(value);
+  else if (name == "multiexpanding" || name == "itemalternatebk") {}
+  else CVerticalLayoutUI::SetAttribute(name, value);
+  Invalidate();
+}
+
+}  // namespace toolkit

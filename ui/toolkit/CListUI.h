@@ -1,0 +1,85 @@
+#pragma once
+// A list: a header row above a scrolling body of rows. Rows are list elements; the list
+// keeps the selection and the row colours, and reports "itemselect" when the selection
+// changes.
+#include <string>
+
+#include "ui/toolkit/CHorizontalLayoutUI.h"
+#include "ui/toolkit/CVerticalLayoutUI.h"
+#include "ui/toolkit/IListItemUI.h"
+
+namespace toolkit {
+
+struct TListInfoUI {
+  int nFont = -1;
+  uint32_t uTextStyle = DT_VCENTER | DT_SINGLELINE;
+  UiRect rcTextPadding;
+  bool bShowHtml = false;
+  uint32_t dwTextColor = 0, dwBkColor = 0;
+  std::string sBkImage;
+  uint32_t dwSelectedTextColor = 0, dwSelectedBkColor = 0;
+  std::string sSelectedImage;
+  uint32_t dwHotTextColor = 0, dwHotBkColor = 0;
+  std::string sHotImage;
+  uint32_t dwDisabledTextColor = 0, dwDisabledBkColor = 0;
+  std::string sDisabledImage;
+  uint32_t dwLineColor = 0;
+};
+
+class CListHeaderUI : public CHorizontalLayoutUI {
+ public:
+  std::string GetClass() const override { return "ListHeaderUI"; }
+  UiSize EstimateSize(UiSize available) override;
+};
+
+class CListBodyUI : public CVerticalLayoutUI {
+ public:
+  std::string GetClass() const override { return "ListBodyUI"; }
+};
+
+class CListUI : public CVerticalLayoutUI {
+ public:
+  CListUI();
+  std::string GetClass() const override { return "ListUI"; }
+
+  CListHeaderUI* GetHeader() const { return m_pHeader; }
+  CListBodyUI* GetList() const { return m_pBody; }
+  TListInfoUI* GetListInfo() { return &m_ListInfo; }
+
+  // Rows (the header and body themselves are not items).
+  CControlUI* GetItemAt(int index) const override;
+  int GetItemIndex(CControlUI* control) const override;
+  int GetCount() const override;
+  bool Add(CControlUI* control) override;
+  bool AddAt(CControlUI* control, int index) override;
+  bool Remove(CControlUI* control, bool doNotDestroy = false) override;
+  bool RemoveAt(int index, bool doNotDestroy = false) override;
+  void RemoveAll() override;
+  // Inserts a row at an index with a fixed height.
+  bool InsertItem(int index, CControlUI* row, int height);
+
+  int GetCurSel() const { return m_iCurSel; }
+  // Selects a row (-1 clears); sends "itemselect" (wParam new, lParam old) when a row
+  // becomes selected.
+  bool SelectItem(int index, bool takeFocus = false);
+  void EnsureVisible(int index);
+
+  void EnableScrollBar(bool vertical = true, bool horizontal = false) override;
+  void SetScrollPos(UiSize pos) override;
+  void DoEvent(TEventUI& event) override;
+  void SetAttribute(const std::string& name, const std::string& value) override;
+
+ protected:
+  UiSize ArrangeChildren(const UiRect& area, UiSize scroll) override;
+
+ private:
+  void Reindex();
+
+  CListHeaderUI* m_pHeader;
+  CListBodyUI* m_pBody;
+  bool m_bShowHeader = true;
+  int m_iCurSel = -1;
+  TListInfoUI m_ListInfo;
+};
+
+}  // namespace toolkit

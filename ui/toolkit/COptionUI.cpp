@@ -1,0 +1,90 @@
+#include "ui/toolkit/COptionUI.h"
+
+#include "ui/toolkit/AttributeParsing.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+#include "ui/toolkit/CRenderEngine.h"
+
+namespace toolkit {
+
+COptionUI::~COptionUI() {
+  if (m_pManager && !m_sGroupName.empty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+}
+
+void COptionUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
+  if (m_pManager && m_pManager != manager && !m_sGroupName.empty())
+    m_pManager->RemoveOptionGroup(m_sGroupName, this);
+  CButtonUI::SetManager(manager, parent, init);
+  if (manager && !m_sGroupName.empty()) {
+    manager->AddOptionGroup(m_sGroupName, this);
+    if (m_bSelected) Selected(true, false);
+  }
+}
+
+void COptionUI::SetGroup(const std::string& group) {
+  if (group == m_sGroupName) return;
+  if (m_pManager && !m_sGroupName.empty()) m_pManager->RemoveOptionGroup(m_sGroupName, this);
+  m_sGroupName = group;
+  if (m_pManager && !m_sGroupName.empty()) m_pManager->AddOptionGroup(m_sGroupName, this);
+  Selected(m_bSelected, false);
+}
+
+void COptionUI::Selected(bool selected, bool notify) {
+  if (m_bSelected == selected && !(selected && !m_sGroupName.empty())) return;
+  const bool changed = m_bSelected != selected;
+  m_bSelected = selected;
+  if (selected && m_pManager && !m_sGroupName.empty()) {
+    for (COptionUI* other : m_pManager->GetOptionGroup(m_sGroupName))
+      if (other != this && other->IsSelected()) other->Selected(false, notify);
+  }
+  Invalidate();
+  if (changed && notify && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED);
+}
+
+bool COptionUI::Activate() {
+  if (!CControlUI::Activate()) return false;
+  if (!m_sGroupName.empty()) Selected(true);
+  else Selected(!m_bSelected);
+  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
+  return true;
+}
+
+uint32_t COptionUI::CurrentTextColor() const {
+  if (m_bSelected && IsEnabled() && m_dwSelectedTextColor) return m_dwSelectedTextColor;
+  return CButtonUI::CurrentTextColor();
+}
+
+void COptionUI::PaintBkColor(QPainter& painter) {
+  if (m_bSelected && m_dwSelectedBkColor) {
+    CRenderEngine::DrawColor(painter, m_rcItem, m_dwSelectedBkColor);
+    return;
+  }
+  CButtonUI::PaintBkColor(painter);
+}
+
+void COptionUI::PaintStatusImage(QPainter& painter) {
+  if (m_bSelected) {
+    const std::string* image = &m_sSelectedImage;
+    if ((m_uButtonState & UISTATE_HOT) && !m_sSelectedHotImage.empty()) image = &m_sSelectedHotImage;
+    if (!image->empty()) {
+      if (!DrawImage(painter, *image)) CButtonUI::PaintStatusImage(painter);
+      else PaintForeImage(painter);
+      if (!m_sSelectedForeImage.empty()) DrawImage(painter, m_sSelectedForeImage);
+      return;
+    }
+  }
+  CButtonUI::PaintStatusImage(painter);
+  if (m_bSelected && !m_sSelectedForeImage.empty()) DrawImage(painter, m_sSelectedForeImage);
+}
+
+void COptionUI::SetAttribute(const std::string& name, const std::string& value) {
+  if (name == "group") SetGroup(value);
+  else if (name == "selected") Selected(ParseBool(value), false);
+  else if (name == "selectedimage") { m_sSelectedImage = value; Invalidate(); }
+  else if (name == "selectedhotimage") { m_sSelectedHotImage = value; Invalidate(); }
+  else if (name == "selectedforeimage") { m_sSelectedForeImage = value; Invalidate(); }
+  else if (name == "selectedbkcolor") { m_dwSelectedBkColor = ParseColor(value); Invalidate(); }
+  else if (name == "selectedtextcolor") { m_dwSelectedTextColor = ParseColor(value); Invalidate(); }
+  else CButtonUI::SetAttribute(name, value);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,758 @@
+#include "ui/toolkit/CPaintManagerUI.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "ui/toolkit/AttributeParsing.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/COptionUI.h"
+#include "ui/toolkit/CWindowWnd.h"
+#include "ui/toolkit/SkinPackage.h"
+#include "ui/toolkit/TextCodec.h"
+
+namespace toolkit {
+
+void* CPaintManagerUI::s_instance = nullptr;
+
+namespace {
+
+constexpr int kTooltipDelayMs = 400;
+const char* const kCjkFamily = "WenQuanYi Micro Hei";
+
+std::shared_ptr<SkinPackage>& Package() {
+  static std::shared_ptr<SkinPackage> package;
+  return package;
+}
+
+std::map<std::string, std::unique_ptr<TImageInfo>>& ImageCache() {
+  static std::map<std::string, std::unique_ptr<TImageInfo>> cache;
+  return cache;
+}
+
+std::map<std::string, TDrawInfo>& DrawInfoCache() {
+  static std::map<std::string, TDrawInfo> cache;
+  return cache;
+}
+
+std::vector<CPaintManagerUI*>& Managers() {
+  static std::vector<CPaintManagerUI*> managers;
+  return managers;
+}
+
+// The layouts name Windows faces; the Chinese ones map to the installed CJK font.
+QString FontFamily(const std::string& ansiName) {
+  const std::string name = AnsiToUtf8Text(ansiName);
+  if (name.empty() || name == "宋体" || name == "SimSun" || name == "新宋体" || name == "NSimSun" ||
+      name == "微软雅黑" || name == "Microsoft YaHei" || name == "黑体" || name == "SimHei")
+    return QString::fromUtf8(kCjkFamily);
+  return QString::fromUtf8(name.c_str());
+}
+
+QFont MakeFont(const std::string& name, int size, bool bold, bool underline, bool italic) {
+  QFont font(FontFamily(name));
+  font.setPixelSize(size > 0 ? size : 12);
+  font.setBold(bold);
+  font.setUnderline(underline);
+  font.setItalic(italic);
+  // Faces without CJK glyphs still draw Chinese texts through the CJK font.
+  font.setFamilies({FontFamily(name), QString::fromUtf8(kCjkFamily)});
+  return font;
+}
+
+bool IsAbsolutePath(const std::string& name) { return !name.empty() && name[0] == '/'; }
+
+long long FileStamp(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec + st.st_size;
+}
+
+bool ReadImageBytes(const std::string& name, std::string& bytes) {
+  if (IsAbsolutePath(name)) {
+    FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file) return false;
+    char buffer[65536];
+    size_t got;
+    bytes.clear();
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    std::fclose(file);
+    return true;
+  }
+  return CPaintManagerUI::LoadResource(name, bytes);
+}
+
+bool IsAncestorOrSelf(const CControlUI* ancestor, const CControlUI* control) {
+  for (const CControlUI* c = control; c; c = c->GetParent())
+    if (c == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+CPaintManagerUI::CPaintManagerUI() {
+  m_defaultFont.name = "SimSun";
+  m_defaultFont.size = 12;
+  m_defaultFont.font = MakeFont(m_defaultFont.name, 12, false, false, false);
+  m_channel = std::make_unique<UiThreadChannel>();
+  Managers().push_back(this);
+}
+
+CPaintManagerUI::~CPaintManagerUI() {
+  m_channel->Close();
+  Managers().erase(std::remove(Managers().begin(), Managers().end(), this), Managers().end());
+  delete m_tooltipTimer;
+  CControlUI* root = m_pRoot;
+  m_pRoot = nullptr;
+  m_pFocus = m_pEventHover = m_pEventClick = m_pEventRClick = m_pTooltipControl = nullptr;
+  delete root;
+  FlushDelayedCleanup();
+  m_asyncNotify.clear();
+}
+
+void CPaintManagerUI::Init(CWindowWnd* window) { m_pWindow = window; }
+
+// ---- process-wide resources ----
+
+void CPaintManagerUI::SetResourcePackage(std::shared_ptr<SkinPackage> package) {
+  if (Package() == package) return;
+  Package() = std::move(package);
+  ClearImageCache();
+}
+
+std::shared_ptr<SkinPackage> CPaintManagerUI::GetResourcePackage() { return Package(); }
+
+bool CPaintManagerUI::LoadResource(const std::string& name, std::string& bytes) {
+  std::shared_ptr<SkinPackage> package = Package();
+  return package && package->Read(AnsiToUtf8Text(name), bytes);
+}
+
+const TImageInfo* CPaintManagerUI::GetImageEx(const std::string& name, uint32_t mask) {
+  if (name.empty()) return nullptr;
+  const std::string key = name + "|" + std::to_string(mask);
+  auto& cache = ImageCache();
+  auto it = cache.find(key);
+  const bool absolute = IsAbsolutePath(name);
+  if (it != cache.end()) {
+    if (!absolute || it->second->stamp == FileStamp(name)) return it->second.get();
+    cache.erase(it);
+  }
+  std::string bytes;
+  if (!ReadImageBytes(name, bytes) || bytes.empty()) return nullptr;
+  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  if (image.isNull()) return nullptr;
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  if (mask != 0) {
+    // The colour key: pixels of that colour (alpha aside) become transparent.
+    const QRgb key = mask & 0x00FFFFFFu;
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if ((line[x] & 0x00FFFFFFu) == key) line[x] = 0;
+    }
+  }
+  auto info = std::make_unique<TImageInfo>();
+  info->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  info->nX = image.width();
+  info->nY = image.height();
+  info->mask = mask;
+  if (absolute) {
+    info->path = name;
+    info->stamp = FileStamp(name);
+  }
+  const TImageInfo* result = info.get();
+  cache[key] = std::move(info);
+  return result;
+}
+
+bool CPaintManagerUI::LoadImageSize(const std::string& name, int& width, int& height) {
+  const TImageInfo* info = GetImageEx(name);
+  if (!info) return false;
+  width = info->nX;
+  height = info->nY;
+  return true;
+}
+
+TDrawInfo CPaintManagerUI::GetDrawInfo(const std::string& imageString) {
+  auto& cache = DrawInfoCache();
+  auto it = cache.find(imageString);
+  if (it != cache.end()) return it->second;
+  TDrawInfo info = TDrawInfo::Parse(imageString);
+  // Preview images come with a new dest string each time; the cache must not grow forever.
+  if (cache.size() > 4096) cache.clear();
+  cache.emplace(imageString, info);
+  return info;
+}
+
+void CPaintManagerUI::ClearImageCache() { ImageCache().clear(); }
+
+// ---- window attributes ----
+
+void CPaintManagerUI::SetRoundCorner(int cx, int cy) { m_szRoundCorner = {cx, cy}; }
+
+bool CPaintManagerUI::SetWindowAttribute(const std::string& name, const std::string& value) {
+  if (name == "size") {
+    UiSize s = ParseSize(value);
+    SetInitSize(s.cx, s.cy);
+  } else if (name == "sizebox") SetSizeBox(ParseRect(value));
+  else if (name == "caption") SetCaptionRect(ParseRect(value));
+  else if (name == "roundcorner") {
+    UiSize s = ParseSize(value);
+    SetRoundCorner(s.cx, s.cy);
+  } else if (name == "mininfo") {
+    UiSize s = ParseSize(value);
+    SetMinInfo(s.cx, s.cy);
+  } else if (name == "maxinfo") {
+    UiSize s = ParseSize(value);
+    SetMaxInfo(s.cx, s.cy);
+  } else if (name == "defaultfontcolor") SetDefaultFontColor(ParseColor(value));
+  else if (name == "disabledfontcolor") SetDefaultDisabledColor(ParseColor(value));
+  else if (name == "linkfontcolor") SetLinkFontColor(ParseColor(value));
+  else if (name == "alpha") {
+    if (m_pWindow && m_pWindow->GetHWND()) m_pWindow->GetHWND()->setWindowOpacity(ParseInt(value, 255) / 255.0);
+  } else if (name == "showdirty" || name == "bktrans" || name == "linkhoverfontcolor" || name == "selectedcolor") {
+    // Accepted; nothing to do here.
+  } else return false;
+  return true;
+}
+
+// ---- fonts ----
+
+int CPaintManagerUI::AddFont(const std::string& name, int size, bool bold, bool underline, bool italic) {
+  TFontInfo info{name, size, bold, underline, italic, MakeFont(name, size, bold, underline, italic)};
+  m_fonts.push_back(info);
+  return static_cast<int>(m_fonts.size()) - 1;
+}
+
+void CPaintManagerUI::SetDefaultFont(const std::string& name, int size, bool bold, bool underline, bool italic) {
+  m_defaultFont = TFontInfo{name, size, bold, underline, italic, MakeFont(name, size, bold, underline, italic)};
+}
+
+const TFontInfo* CPaintManagerUI::GetFontInfo(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_fonts.size())) return &m_defaultFont;
+  return &m_fonts[static_cast<size_t>(index)];
+}
+
+QFont CPaintManagerUI::GetFont(int index) const { return GetFontInfo(index)->font; }
+
+int CPaintManagerUI::GetDefaultFontHeight() const { return QFontMetrics(m_defaultFont.font).height(); }
+
+void CPaintManagerUI::AddDefaultAttributeList(const std::string& controlName, const std::string& list) {
+  m_defaultAttributes[controlName] = list;
+}
+
+std::string CPaintManagerUI::GetDefaultAttributeList(const std::string& controlName) const {
+  auto it = m_defaultAttributes.find(controlName);
+  return it == m_defaultAttributes.end() ? std::string() : it->second;
+}
+
+// ---- the tree ----
+
+bool CPaintManagerUI::AttachDialog(CControlUI* root) {
+  if (!root) return false;
+  if (m_pRoot && m_pRoot != root) {
+    CControlUI* old = m_pRoot;
+    m_pRoot = nullptr;
+    ReapObjects(old);
+    ReleaseControl(old);
+  }
+  m_pRoot = root;
+  InitControls(root);
+  NeedUpdate();
+  UpdateLayout(true);
+  SendNotify(root, DUI_MSGTYPE_WINDOWINIT, 0, 0, true);
+  return true;
+}
+
+bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
+  if (!control) return false;
+  control->SetManager(this, parent ? parent : control->GetParent(), true);
+  return true;
+}
+
+CControlUI* CPaintManagerUI::FindControl(const std::string& name) const {
+  return m_pRoot ? m_pRoot->FindControlByName(name) : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindControl(UiPoint pt) const {
+  return m_pRoot ? m_pRoot->FindControlAt(pt) : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std::string& name) const {
+  return parent ? parent->FindControlByName(name) : nullptr;
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* control, bool keepRegistration) {
+  if (!control) return;
+  if (IsAncestorOrSelf(control, m_pEventHover)) m_pEventHover = nullptr;
+  if (IsAncestorOrSelf(control, m_pEventClick)) m_pEventClick = nullptr;
+  if (IsAncestorOrSelf(control, m_pEventRClick)) m_pEventRClick = nullptr;
+  if (IsAncestorOrSelf(control, m_pFocus)) m_pFocus = nullptr;
+  if (IsAncestorOrSelf(control, m_pTooltipControl)) {
+    m_pTooltipControl = nullptr;
+    HideTooltip();
+  }
+  if (!keepRegistration) {
+    m_asyncNotify.erase(std::remove_if(m_asyncNotify.begin(), m_asyncNotify.end(),
+                                       [control](const TNotifyUI& n) { return n.pSender == control; }),
+                        m_asyncNotify.end());
+  }
+}
+
+void CPaintManagerUI::ForgetControl(CControlUI* control) {
+  for (CPaintManagerUI* manager : Managers()) manager->ReapObjects(control);
+}
+
+void CPaintManagerUI::ReleaseControl(CControlUI* control) {
+  if (!control) return;
+  if (m_dispatchDepth > 0) m_delayedCleanup.push_back(control);
+  else delete control;
+}
+
+void CPaintManagerUI::FlushDelayedCleanup() {
+  while (!m_delayedCleanup.empty()) {
+    std::vector<CControlUI*> controls;
+    controls.swap(m_delayedCleanup);
+    for (CControlUI* control : controls) delete control;
+  }
+}
+
+void CPaintManagerUI::AddOptionGroup(const std::string& group, COptionUI* option) {
+  auto& members = m_optionGroups[group];
+  if (std::find(members.begin(), members.end(), option) == members.end()) members.push_back(option);
+}
+
+void CPaintManagerUI::RemoveOptionGroup(const std::string& group, COptionUI* option) {
+  auto it = m_optionGroups.find(group);
+  if (it == m_optionGroups.end()) return;
+  auto& members = it->second;
+  members.erase(std::remove(members.begin(), members.end(), option), members.end());
+  if (members.empty()) m_optionGroups.erase(it);
+}
+
+std::vector<COptionUI*> CPaintManagerUI::GetOptionGroup(const std::string& group) const {
+  auto it = m_optionGroups.find(group);
+  return it == m_optionGroups.end() ? std::vector<COptionUI*>() : it->second;
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* control) {
+  if (control == m_pFocus) return;
+  if (control && control->GetManager() != this) return;
+  CControlUI* old = m_pFocus;
+  m_pFocus = control;
+  if (old) {
+    TEventUI event;
+    event.Type = UIEVENT_KILLFOCUS;
+    event.pSender = control;
+    event.ptMouse = m_ptLastMouse;
+    Dispatch(old, event);
+  }
+  if (m_pFocus == control && control) {
+    TEventUI event;
+    event.Type = UIEVENT_SETFOCUS;
+    event.pSender = control;
+    event.ptMouse = m_ptLastMouse;
+    Dispatch(control, event);
+  }
+}
+
+// ---- notifications ----
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+  if (!notifier || std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) return false;
+  m_notifiers.push_back(notifier);
+  return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
+  auto it = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
+  if (it == m_notifiers.end()) return false;
+  m_notifiers.erase(it);
+  return true;
+}
+
+void CPaintManagerUI::SendNotify(CControlUI* sender, const std::string& type, WPARAM wParam, LPARAM lParam, bool async) {
+  TNotifyUI msg;
+  msg.pSender = sender;
+  msg.sType = type;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  SendNotify(msg, async);
+}
+
+void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
+  if (!m_channel->GetHandle().IsOwnerThread()) {
+    // A worker's notification runs on the interface thread; the worker waits for it.
+    TNotifyUI copy = msg;
+    if (async) {
+      m_channel->Post([this, copy] {
+        m_asyncNotify.push_back(copy);
+        DeliverQueued();
+      });
+      return;
+    }
+    m_channel->Call([this, &copy] {
+      DeliverNotify(copy);
+      return intptr_t{0};
+    });
+    return;
+  }
+  if (!async) {
+    DeliverNotify(msg);
+    return;
+  }
+  m_asyncNotify.push_back(msg);
+  m_channel->Post([this] { DeliverQueued(); });
+}
+
+void CPaintManagerUI::DeliverQueued() {
+  if (m_asyncNotify.empty()) return;  // its sender went away meanwhile
+  TNotifyUI msg = m_asyncNotify.front();
+  m_asyncNotify.pop_front();
+  DeliverNotify(msg);
+}
+
+void CPaintManagerUI::DeliverNotify(TNotifyUI& msg) {
+  msg.ptMouse = m_ptLastMouse;
+  ++m_dispatchDepth;
+  const std::vector<INotifyUI*> notifiers = m_notifiers;
+  for (INotifyUI* notifier : notifiers)
+    if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) notifier->Notify(msg);
+  if (--m_dispatchDepth == 0) FlushDelayedCleanup();
+}
+
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
+  if (!filter || std::find(m_preMessageFilters.begin(), m_preMessageFilters.end(), filter) != m_preMessageFilters.end()) return false;
+  m_preMessageFilters.push_back(filter);
+  return true;
+}
+
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
+  auto it = std::find(m_preMessageFilters.begin(), m_preMessageFilters.end(), filter);
+  if (it == m_preMessageFilters.end()) return false;
+  m_preMessageFilters.erase(it);
+  return true;
+}
+
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
+  if (!filter || std::find(m_messageFilters.begin(), m_messageFilters.end(), filter) != m_messageFilters.end()) return false;
+  m_messageFilters.push_back(filter);
+  return true;
+}
+
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
+  auto it = std::find(m_messageFilters.begin(), m_messageFilters.end(), filter);
+  if (it == m_messageFilters.end()) return false;
+  m_messageFilters.erase(it);
+  return true;
+}
+
+// ---- layout and painting ----
+
+void CPaintManagerUI::NeedUpdate() {
+  m_bUpdateNeeded = true;
+  Invalidate();
+  // Lay out even when nothing paints (hidden or offscreen windows).
+  if (!m_bLayoutPosted) {
+    m_bLayoutPosted = m_channel->Post([this] {
+      m_bLayoutPosted = false;
+      UpdateLayout();
+    });
+  }
+}
+
+void CPaintManagerUI::UpdateLayout(bool force) {
+  if (!m_pRoot || (!m_bUpdateNeeded && !force)) return;
+  const UiRect client = GetClientRect();
+  if (client.IsEmpty()) return;
+  m_pRoot->SetPos(client);
+  // Requests made while laying out are answered by this pass.
+  m_bUpdateNeeded = false;
+}
+
+void CPaintManagerUI::Invalidate() {
+  if (m_pWindow && m_pWindow->GetHWND()) m_pWindow->GetHWND()->update();
+}
+
+void CPaintManagerUI::Invalidate(const UiRect& rc) {
+  if (m_pWindow && m_pWindow->GetHWND() && !rc.IsEmpty())
+    m_pWindow->GetHWND()->update(rc.left, rc.top, rc.GetWidth(), rc.GetHeight());
+}
+
+void CPaintManagerUI::SetClientSize(int cx, int cy) {
+  m_szClient = {cx, cy};
+  m_bUpdateNeeded = true;
+}
+
+UiRect CPaintManagerUI::GetClientRect() const {
+  if (m_pWindow && m_pWindow->GetHWND()) return m_pWindow->GetClientRect();
+  return {0, 0, m_szClient.cx, m_szClient.cy};
+}
+
+void CPaintManagerUI::Paint(QPainter& painter, const UiRect& paint) {
+  UpdateLayout();
+  if (m_pRoot) m_pRoot->DoPaint(painter, paint);
+}
+
+QImage CPaintManagerUI::RenderToImage(int cx, int cy) {
+  QImage image(std::max(1, cx), std::max(1, cy), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  if (!m_pWindow) SetClientSize(cx, cy);
+  UpdateLayout(true);
+  QPainter painter(&image);
+  if (m_pRoot) m_pRoot->DoPaint(painter, {0, 0, cx, cy});
+  painter.end();
+  return image;
+}
+
+// ---- messages ----
+
+void CPaintManagerUI::Dispatch(CControlUI* control, TEventUI& event) {
+  if (!control) return;
+  ++m_dispatchDepth;
+  control->Event(event);
+  if (--m_dispatchDepth == 0) FlushDelayedCleanup();
+}
+
+void CPaintManagerUI::ScheduleTooltip() {
+  HideTooltip();
+  if (!m_pWindow) return;
+  if (!m_tooltipTimer) {
+    m_tooltipTimer = new QTimer();
+    m_tooltipTimer->setSingleShot(true);
+    QObject::connect(m_tooltipTimer, &QTimer::timeout, [this] { ShowTooltip(); });
+  }
+  m_tooltipTimer->start(kTooltipDelayMs);
+}
+
+void CPaintManagerUI::ShowTooltip() {
+  if (!m_pEventHover || !m_pWindow || !m_pWindow->GetHWND() || m_pEventClick) return;
+  const std::string& tip = m_pEventHover->GetToolTip();
+  if (tip.empty()) return;
+  m_pTooltipControl = m_pEventHover;
+  const UiRect& rc = m_pEventHover->GetPos();
+  QToolTip::showText(QCursor::pos(), AnsiToQString(tip), m_pWindow->GetHWND(),
+                     QRect(rc.left, rc.top, rc.GetWidth(), rc.GetHeight()));
+}
+
+void CPaintManagerUI::HideTooltip() {
+  if (m_tooltipTimer) m_tooltipTimer->stop();
+  if (m_pTooltipControl) {
+    m_pTooltipControl = nullptr;
+    QToolTip::hideText();
+  }
+}
+
+bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+  // Filters first: the window sees keys before any control does.
+  for (auto* list : {&m_preMessageFilters, &m_messageFilters}) {
+    const std::vector<IMessageFilterUI*> filters = *list;
+    for (IMessageFilterUI* filter : filters) {
+      bool handled = false;
+      LRESULT result = filter->MessageHandler(message, wParam, lParam, handled);
+      if (handled) {
+        lRes = result;
+        return true;
+      }
+    }
+  }
+
+  switch (message) {
+    case WM_PAINT: {
+      auto* painter = reinterpret_cast<QPainter*>(wParam);
+      const UiRect* paint = reinterpret_cast<const UiRect*>(lParam);
+      if (painter) Paint(*painter, paint ? *paint : GetClientRect());
+      lRes = 0;
+      return true;
+    }
+    case WM_SIZE: {
+      if (wParam != SIZE_MINIMIZED) {
+        UpdateLayout(true);
+        // The rounded shape follows every size change.
+        if (m_pWindow && (m_szRoundCorner.cx > 0 || m_szRoundCorner.cy > 0)) {
+          const UiRect rc = m_pWindow->GetClientRect();
+          m_pWindow->SetWindowRoundRgn({0, 0, rc.right + 1, rc.bottom + 1}, m_szRoundCorner.cx, m_szRoundCorner.cy);
+        }
+        Invalidate();
+      }
+      return false;
+    }
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
+      if (info) {
+        if (m_szMinWindow.cx > 0) info->ptMinTrackSize.x = m_szMinWindow.cx;
+        if (m_szMinWindow.cy > 0) info->ptMinTrackSize.y = m_szMinWindow.cy;
+        if (m_szMaxWindow.cx > 0) info->ptMaxTrackSize.x = m_szMaxWindow.cx;
+        if (m_szMaxWindow.cy > 0) info->ptMaxTrackSize.y = m_szMaxWindow.cy;
+      }
+      return false;
+    }
+    case WM_MOUSEMOVE: {
+      const UiPoint pt = PointFromParam(lParam);
+      m_ptLastMouse = pt;
+      UpdateLayout();
+      CControlUI* hover = FindControl(pt);
+      if (hover && hover->GetManager() != this) hover = nullptr;
+      if (hover != m_pEventHover) {
+        if (m_pEventHover) {
+          TEventUI event;
+          event.Type = UIEVENT_MOUSELEAVE;
+          event.pSender = m_pEventHover;
+          event.ptMouse = pt;
+          CControlUI* old = m_pEventHover;
+          m_pEventHover = nullptr;
+          Dispatch(old, event);
+        }
+        m_pEventHover = hover;
+        if (hover) {
+          TEventUI event;
+          event.Type = UIEVENT_MOUSEENTER;
+          event.pSender = hover;
+          event.ptMouse = pt;
+          Dispatch(hover, event);
+        }
+        ScheduleTooltip();
+      }
+      CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
+      if (target) {
+        TEventUI event;
+        event.Type = UIEVENT_MOUSEMOVE;
+        event.pSender = target;
+        event.ptMouse = pt;
+        Dispatch(target, event);
+      }
+      lRes = 0;
+      return true;
+    }
+    case WM_MOUSELEAVE: {
+      HideTooltip();
+      if (m_pEventHover && !m_pEventClick) {
+        TEventUI event;
+        event.Type = UIEVENT_MOUSELEAVE;
+        event.pSender = m_pEventHover;
+        event.ptMouse = {-1, -1};
+        CControlUI* old = m_pEventHover;
+        m_pEventHover = nullptr;
+        Dispatch(old, event);
+      }
+      return false;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const UiPoint pt = PointFromParam(lParam);
+      m_ptLastMouse = pt;
+      HideTooltip();
+      UpdateLayout();
+      CControlUI* control = FindControl(pt);
+      if (!control || control->GetManager() != this) return false;
+      m_pEventClick = control;
+      SetFocus(control);
+      if (m_pEventClick != control) return true;  // the focus change removed it
+      TEventUI event;
+      event.Type = message == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
+      event.pSender = control;
+      event.ptMouse = pt;
+      event.wParam = wParam;
+      event.lParam = lParam;
+      Dispatch(control, event);
+      lRes = 0;
+      return true;
+    }
+    case WM_LBUTTONUP: {
+      const UiPoint pt = PointFromParam(lParam);
+      m_ptLastMouse = pt;
+      CControlUI* control = m_pEventClick;
+      m_pEventClick = nullptr;
+      if (!control) return false;
+      TEventUI event;
+      event.Type = UIEVENT_BUTTONUP;
+      event.pSender = control;
+      event.ptMouse = pt;
+      Dispatch(control, event);
+      lRes = 0;
+      return true;
+    }
+    case WM_RBUTTONDOWN: {
+      const UiPoint pt = PointFromParam(lParam);
+      m_ptLastMouse = pt;
+      UpdateLayout();
+      CControlUI* control = FindControl(pt);
+      if (!control || control->GetManager() != this) return false;
+      m_pEventRClick = control;
+      TEventUI event;
+      event.Type = UIEVENT_RBUTTONDOWN;
+      event.pSender = control;
+      event.ptMouse = pt;
+      Dispatch(control, event);
+      return true;
+    }
+    case WM_RBUTTONUP: {
+      const UiPoint pt = PointFromParam(lParam);
+      CControlUI* control = m_pEventRClick;
+      m_pEventRClick = nullptr;
+      if (!control || !control->GetPos().Contains(pt)) return false;
+      TEventUI event;
+      event.Type = UIEVENT_CONTEXTMENU;
+      event.pSender = control;
+      event.ptMouse = pt;
+      event.lParam = lParam;
+      Dispatch(control, event);
+      return true;
+    }
+    case WM_MOUSEWHEEL: {
+      UiPoint pt = PointFromParam(lParam);
+      if (m_pWindow) {
+        const UiRect window = m_pWindow->GetWindowRect();
+        pt.x -= window.left;
+        pt.y -= window.top;
+      }
+      UpdateLayout();
+      CControlUI* control = FindControl(pt);
+      if (!control || control->GetManager() != this) return false;
+      TEventUI event;
+      event.Type = UIEVENT_SCROLLWHEEL;
+      event.pSender = control;
+      event.ptMouse = pt;
+      event.wParam = wParam;
+      Dispatch(control, event);
+      lRes = 0;
+      return true;
+    }
+    case WM_KEYDOWN:
+    case WM_CHAR: {
+      if (!m_pFocus) return false;
+      TEventUI event;
+      event.Type = message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR;
+      event.pSender = m_pFocus;
+      event.chKey = static_cast<int>(wParam);
+      event.ptMouse = m_ptLastMouse;
+      Dispatch(m_pFocus, event);
+      lRes = 0;
+      return true;
+    }
+    case WM_KILLFOCUS: {
+      // Whatever was pressed is let go: its release will not reach this window.
+      if (m_pEventClick) {
+        TEventUI event;
+        event.Type = UIEVENT_BUTTONUP;
+        event.pSender = m_pEventClick;
+        event.ptMouse = {-1, -1};
+        CControlUI* control = m_pEventClick;
+        m_pEventClick = nullptr;
+        Dispatch(control, event);
+      }
+      HideTooltip();
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace toolkit
