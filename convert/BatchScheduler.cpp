@@ -145,7 +145,7 @@ void BatchScheduler::Work(Batch& batch) {
 void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath) {
   app::MessageTarget& target = jobs_.Target();
   const EncParamInfo& selection = batch.request.selection;
-  job.SetState(kJobConverting);
+  job.BeginConversion(outputPath);
   target.SendMessage(app::kMsgConvertBegin, 0, reinterpret_cast<intptr_t>(&job));
 
   const ScriptParameters parameters = AskScript(job.sourceType, selection.categoryTitle, selection.resolution);

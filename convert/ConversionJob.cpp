@@ -67,6 +67,16 @@ std::string ConversionJob::PreviewPath() const {
   return previewPath_;
 }
 
+void ConversionJob::BeginConversion(const std::string& outputPath) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    exitStatus_ = 0;
+    outputPath_ = outputPath;
+    errorText_.clear();
+  }
+  SetState(kJobConverting);
+}
+
 void ConversionJob::SetOutcome(JobState state, int exitStatus, const std::string& outputPath,
                                const std::string& errorText) {
   {

@@ -54,6 +54,8 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   JobState State() const { return static_cast<JobState>(state_.load()); }
   void SetState(JobState state) { state_.store(state); }
 
+  // Set by the worker before it reports the start of the job: converting, to this output.
+  void BeginConversion(const std::string& outputPath);
   // Set by the worker before it reports the end of the job.
   void SetOutcome(JobState state, int exitStatus, const std::string& outputPath, const std::string& errorText);
   int ExitStatus() const;

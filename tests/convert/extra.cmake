@@ -1,0 +1,6 @@
+# The command-line front end is tested as a user runs it: the built program in a
+# program folder of its own.
+if(TARGET tovanix-cli)
+  add_dependencies(test_convert tovanix-cli)
+  target_compile_definitions(test_convert PRIVATE TOVANIX_CLI_PATH="$<TARGET_FILE:tovanix-cli>")
+endif()

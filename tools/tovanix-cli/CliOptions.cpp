@@ -1,0 +1,108 @@
+#include "tools/tovanix-cli/CliOptions.h"
+
+#include <cstdlib>
+
+namespace cli {
+namespace {
+
+bool ParseCount(const std::string& text, int& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6) return false;
+  value = std::atoi(text.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return "Usage: tovanix-cli [options] FILE|FOLDER...\n"
+         "Converts media files with the converter beside the program, as the Tovanix window does.\n"
+         "Folders are searched with their sub-folders; files without a \".\" in their name are left out.\n"
+         "\n"
+         "Target (one of):\n"
+         "  -t, --target ID        the profile with this id (see --list)\n"
+         "  -f, --format TITLE     the first profile of the format TITLE (MP4, MP3, ...)\n"
+         "  -p, --profile NAME     with --format: the profile of that format named NAME\n"
+         "\n"
+         "Options:\n"
+         "  -o, --output DIR       output folder (default: the output folder of the settings)\n"
+         "  -j, --workers N        conversions at a time (default: the \"maxthread\" setting, 3)\n"
+         "  -s, --scripts DIR      folder of script.xml and its scripts (default: the program's data/)\n"
+         "  -l, --list             list the targets with their ids and exit\n"
+         "  -q, --quiet            no progress lines\n"
+         "  -h, --help             this text\n"
+         "\n"
+         "Output files are named after their source with the format as extension (clip.MP4);\n"
+         "when two sources share a name, the later one gets \" (2)\" and so on.\n"
+         "Exit status: 0 when every file was converted, 1 when a file failed or none was found,\n"
+         "2 for a wrong command line.\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options, std::string& error) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) {
+        error = argument + " needs a value";
+        return false;
+      }
+      out = arguments[++i];
+      return true;
+    };
+    std::string text;
+    if (argument == "-h" || argument == "--help") {
+      options.help = true;
+    } else if (argument == "-l" || argument == "--list") {
+      options.listTargets = true;
+    } else if (argument == "-q" || argument == "--quiet") {
+      options.quiet = true;
+    } else if (argument == "-t" || argument == "--target") {
+      if (!value(text)) return false;
+      if (!ParseCount(text, options.profileId) || options.profileId <= 0) {
+        error = "--target needs a profile id (see --list)";
+        return false;
+      }
+    } else if (argument == "-f" || argument == "--format") {
+      if (!value(options.format)) return false;
+    } else if (argument == "-p" || argument == "--profile") {
+      if (!value(options.profileName)) return false;
+    } else if (argument == "-o" || argument == "--output") {
+      if (!value(options.outputFolder)) return false;
+    } else if (argument == "-s" || argument == "--scripts") {
+      if (!value(options.scriptFolder)) return false;
+    } else if (argument == "-j" || argument == "--workers") {
+      if (!value(text)) return false;
+      if (!ParseCount(text, options.workers)) {
+        error = "--workers needs a number";
+        return false;
+      }
+    } else if (argument == "--") {
+      options.inputs.insert(options.inputs.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
+      break;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      error = "unknown option " + argument;
+      return false;
+    } else {
+      options.inputs.push_back(argument);
+    }
+  }
+  if (options.help || options.listTargets) return true;
+  if (options.profileId > 0 && !options.format.empty()) {
+    error = "give either --target or --format, not both";
+    return false;
+  }
+  if (!options.profileName.empty() && options.format.empty()) {
+    error = "--profile needs --format";
+    return false;
+  }
+  if (options.profileId <= 0 && options.format.empty()) {
+    error = "no target: give --target ID or --format TITLE (see --list)";
+    return false;
+  }
+  if (options.inputs.empty()) {
+    error = "no files or folders to convert";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cli

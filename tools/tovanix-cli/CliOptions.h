@@ -1,0 +1,27 @@
+#pragma once
+// The command line of tovanix-cli.
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct CliOptions {
+  std::vector<std::string> inputs;  // files and folders, in order
+  int profileId = 0;                // --target ID
+  std::string format;               // --format TITLE
+  std::string profileName;          // --profile NAME (with --format)
+  std::string outputFolder;         // empty: the "savepath" setting
+  int workers = -1;                 // negative: the "maxthread" setting
+  std::string scriptFolder;         // empty: the program's data folder
+  bool listTargets = false;
+  bool quiet = false;
+  bool help = false;
+};
+
+// Fills options from the arguments (without the program name). False with a message in
+// error when they make no sense.
+bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options, std::string& error);
+
+std::string HelpText();
+
+}  // namespace cli

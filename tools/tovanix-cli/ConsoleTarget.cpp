@@ -1,0 +1,79 @@
+#include "tools/tovanix-cli/ConsoleTarget.h"
+
+#include "app/Messages.h"
+#include "convert/ConversionJob.h"
+#include "convert/JobList.h"
+
+namespace cli {
+
+void ConsoleTarget::Print(const std::string& line) {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::fprintf(out_, "%s\n", line.c_str());
+  std::fflush(out_);
+}
+
+int ConsoleTarget::Imported() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return imported_;
+}
+
+convert::BatchSummary ConsoleTarget::Summary() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return summary_;
+}
+
+intptr_t ConsoleTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  const auto* job = reinterpret_cast<convert::ConversionJob*>(lParam);
+  switch (message) {
+    case app::kMsgImportEnd:
+      if (jobs_) {
+        std::lock_guard<std::mutex> guard(lock_);
+        imported_ = jobs_->ImportCount();
+      }
+      break;
+    case app::kMsgJobAdded:
+      if (jobs_ && job) jobs_->StartProbe(const_cast<convert::ConversionJob*>(job));
+      break;
+    case app::kMsgConvertBegin:
+      if (wParam == 0 && job) Print("start  " + job->path + " -> " + job->OutputPath());
+      break;
+    case app::kMsgConvertEnd:
+      if (wParam == 0 && job) {
+        if (job->State() == convert::kJobConverted) {
+          Print("done   " + job->OutputPath());
+        } else {
+          // The converter's last two lines say why; its banner before them does not.
+          std::string reason = job->ErrorText();
+          size_t cut = reason.rfind('\n');
+          if (cut != std::string::npos && cut > 0) cut = reason.rfind('\n', cut - 1);
+          if (cut != std::string::npos) reason = reason.substr(cut + 1);
+          for (char& c : reason) {
+            if (c == '\n') c = ' ';
+          }
+          Print("FAILED " + job->path + " (status " + std::to_string(job->ExitStatus()) + "): " + reason);
+        }
+      } else if (wParam == -1 && lParam) {
+        const auto& summary = *reinterpret_cast<const convert::BatchSummary*>(lParam);
+        {
+          std::lock_guard<std::mutex> guard(lock_);
+          summary_ = summary;
+        }
+        Print(convert::SummaryText(summary));
+      }
+      break;
+    default:
+      break;  // status texts and probe results are the window's business
+  }
+  return 0;
+}
+
+bool ConsoleTarget::PostMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == app::kMsgConvertProgress && !quiet_ && lParam) {
+    const auto* job = reinterpret_cast<const convert::ConversionJob*>(lParam);
+    // Progress is posted by the worker while it still holds the job.
+    Print("       " + job->name + " " + std::to_string(wParam) + "%");
+  }
+  return true;
+}
+
+}  // namespace cli

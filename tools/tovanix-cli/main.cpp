@@ -1,0 +1,142 @@
+// tovanix-cli: converts files and folders with the conversion engine of the window,
+// printing a line per job instead of showing rows.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/APPCONFIG.h"
+#include "app/Application.h"
+#include "convert/BatchScheduler.h"
+#include "convert/ConverterCommand.h"
+#include "convert/JobList.h"
+#include "convert/ProfileCatalogue.h"
+#include "tools/tovanix-cli/CliOptions.h"
+#include "tools/tovanix-cli/ConsoleTarget.h"
+#include "tools/tovanix-cli/ScriptCatalogueFile.h"
+
+namespace {
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string AsFolder(const std::string& path) {
+  std::string folder = std::filesystem::absolute(path).lexically_normal().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void ListTargets(const convert::CategoryList& categories, const convert::ProfileList& profiles) {
+  const char* tabNames[] = {"Video formats", "Audio formats", "Devices"};
+  for (int tab = 0; tab < 3; ++tab) {
+    std::printf("%s\n", tabNames[tab]);
+    for (const convert::DisplayCategory* category : convert::CategoriesOfTab(categories, tab)) {
+      for (const convert::EncParamInfo* profile : convert::ProfilesOfCategory(profiles, category->id)) {
+        convert::EncParamInfo shown = *profile;
+        shown.categoryTitle = category->title;
+        std::printf("  %6d  %s\n", profile->profileId, convert::DisplayText(shown).c_str());
+      }
+    }
+  }
+}
+
+// The picked profile with its tab and category title, as the format chooser fills them.
+bool FindTarget(const cli::CliOptions& options, const convert::CategoryList& categories,
+                const convert::ProfileList& profiles, convert::EncParamInfo& selection) {
+  for (const auto& profile : profiles) {
+    const convert::DisplayCategory* category = convert::CategoryById(categories, profile->categoryId);
+    if (!category) continue;
+    const bool match = options.profileId > 0
+                           ? profile->profileId == options.profileId
+                           : UpperCase(category->title) == UpperCase(options.format) &&
+                                 (options.profileName.empty() || UpperCase(profile->name) == UpperCase(options.profileName));
+    if (!match) continue;
+    convert::CopyProfile(*profile, selection);
+    selection.categoryTitle = category->title;
+    selection.tab = convert::TabOfCategory(category->id);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  cli::CliOptions options;
+  std::string error;
+  if (!cli::ParseOptions(arguments, options, error)) {
+    std::fprintf(stderr, "tovanix-cli: %s\nTry 'tovanix-cli --help'.\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(cli::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (!app::StartCore(arguments)) return 1;
+
+  convert::CategoryList categories;
+  convert::ProfileList profiles;
+  convert::LoadProfiles(categories, profiles);
+  if (options.listTargets) {
+    ListTargets(categories, profiles);
+    app::StopCore();
+    return 0;
+  }
+
+  convert::EncParamInfo selection;
+  if (!FindTarget(options, categories, profiles, selection)) {
+    std::fprintf(stderr, "tovanix-cli: no such target; 'tovanix-cli --list' shows them\n");
+    app::StopCore();
+    return 2;
+  }
+  if (access(convert::ConverterPath().c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "tovanix-cli: the converter %s is missing or cannot run\n", convert::ConverterPath().c_str());
+    app::StopCore();
+    return 1;
+  }
+
+  app::APPCONFIG& settings = app::Settings();
+  {
+    std::lock_guard<std::mutex> guard(settings.lock);
+    if (!options.scriptFolder.empty()) settings.dataDirectory = AsFolder(options.scriptFolder);
+    settings.scripts = cli::ReadScriptCatalogue(settings.dataDirectory);
+    if (settings.scripts.empty()) {
+      std::fprintf(stderr, "tovanix-cli: no script in %sscript.xml; the built-in arguments apply\n",
+                   settings.dataDirectory.c_str());
+    }
+  }
+  convert::BatchRequest request = convert::BatchRequest::FromSettings(selection);
+  if (!options.outputFolder.empty()) request.outputFolder = AsFolder(options.outputFolder);
+  if (options.workers >= 0) request.workerCount = options.workers;
+
+  int status = 1;
+  {
+    cli::ConsoleTarget target(stdout, options.quiet);
+    convert::JobList jobs(target);
+    target.SetJobList(&jobs);
+    std::vector<std::string> inputs;
+    for (const std::string& input : options.inputs) {
+      inputs.push_back(std::filesystem::absolute(input).lexically_normal().string());
+    }
+    jobs.ImportPaths(inputs);
+    jobs.WaitForImports();
+    if (jobs.Count() == 0) {
+      std::fprintf(stderr, "tovanix-cli: no file found to convert\n");
+    } else {
+      std::printf("%zu file(s) to %s in %s\n", jobs.Count(), convert::DisplayText(selection).c_str(),
+                  request.outputFolder.c_str());
+      jobs.WaitForProbes();  // durations for the progress, sizes for the built-in arguments
+      convert::BatchScheduler scheduler(jobs);
+      const convert::BatchSummary summary = scheduler.RunBatch(request);
+      status = summary.failed == 0 && static_cast<size_t>(summary.converted) == jobs.Count() ? 0 : 1;
+    }
+  }
+  app::StopCore();
+  return status;
+}
