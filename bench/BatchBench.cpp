@@ -1,0 +1,115 @@
+#include "bench/BatchBench.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/APPCONFIG.h"
+#include "app/MessageTarget.h"
+#include "app/Messages.h"
+#include "bench/BenchSupport.h"
+#include "convert/BatchScheduler.h"
+#include "convert/CommandBuilder.h"
+#include "convert/JobList.h"
+#include "convert/ProfileCatalogue.h"
+#include "convert/ScriptParameters.h"
+#include "script/ScriptHost.h"
+
+namespace bench {
+namespace {
+
+// The window's part, reduced to starting probes.
+class QuietTarget : public app::MessageTarget {
+ public:
+  convert::JobList* jobs = nullptr;
+  intptr_t SendMessage(uint32_t message, intptr_t, intptr_t lParam) override {
+    if (message == app::kMsgJobAdded && jobs) jobs->StartProbe(reinterpret_cast<convert::ConversionJob*>(lParam));
+    return 0;
+  }
+  bool PostMessage(uint32_t, intptr_t, intptr_t) override { return true; }
+};
+
+constexpr int kProfileId = 10014;  // MP4, SD 480p
+
+}  // namespace
+
+int RunBatchBench(const std::string& sourceRoot, int clips, int workers, double seconds, int rounds) {
+  const std::string folder = MakeProgramFolder(sourceRoot);
+  if (folder.empty()) return 1;
+  std::filesystem::create_directories(folder + "clips");
+  std::filesystem::create_directories(folder + "direct");
+  if (!MakeClip(folder + "clips/clip00.mp4", "640x360", 25, seconds)) {
+    std::fprintf(stderr, "cannot generate a clip\n");
+    return 1;
+  }
+  for (int i = 1; i < clips; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "clips/clip%02d.mp4", i);
+    std::filesystem::copy_file(folder + "clips/clip00.mp4", folder + name);
+  }
+
+  convert::CategoryList categories;
+  convert::ProfileList profiles;
+  convert::LoadProfiles(categories, profiles);
+  const convert::EncParamInfo* profile = convert::ProfileById(profiles, kProfileId);
+  if (!profile) return 1;
+  convert::BatchRequest request;
+  request.selection = *profile;
+  request.selection.categoryTitle = convert::CategoryById(categories, profile->categoryId)->title;
+  request.selection.tab = convert::TabOfCategory(profile->categoryId);
+  request.outputFolder = folder + "engine/";
+  request.workerCount = workers;
+  {
+    app::APPCONFIG& settings = app::Settings();
+    std::lock_guard<std::mutex> guard(settings.lock);
+    settings.dataDirectory = folder + "data/";
+    settings.scripts = {app::ScriptEntry{"standard", "", "1", "", "", ""}};
+  }
+
+  QuietTarget target;
+  convert::JobList jobs(target);
+  target.jobs = &jobs;
+  jobs.ImportPaths({folder + "clips"});
+  jobs.WaitForImports();
+  jobs.WaitForProbes();
+
+  // The very commands the workers run, aimed at another folder.
+  script::ScriptHost::LoadScript(folder + "data/standard.txt");
+  std::vector<std::vector<std::string>> commands;
+  for (const auto& job : jobs.Snapshot()) {
+    const convert::ScriptParameters parameters =
+        convert::AskScript(job->sourceType, request.selection.categoryTitle, request.selection.resolution);
+    commands.push_back(convert::BuildConversionCommand(job->path, parameters.arguments, request.selection,
+                                                       job->Resolution(),
+                                                       folder + "direct/" + job->name + ".MP4")
+                           .arguments);
+  }
+
+  convert::BatchScheduler scheduler(jobs);
+  std::vector<double> engineTimes, directTimes;
+  bool allConverted = true;
+  for (int round = 0; round < rounds; ++round) {
+    // Alternate which side goes first, so a drifting machine favours neither.
+    for (int side = 0; side < 2; ++side) {
+      const bool engine = (side == 0) == (round % 2 == 0);
+      const auto start = std::chrono::steady_clock::now();
+      if (engine) {
+        const convert::BatchSummary summary = scheduler.RunBatch(request);
+        engineTimes.push_back(SecondsSince(start));
+        allConverted = allConverted && summary.converted == clips;
+      } else {
+        const int succeeded = RunDirectly(commands, workers);
+        directTimes.push_back(SecondsSince(start));
+        allConverted = allConverted && succeeded == clips;
+      }
+    }
+  }
+  const double engine = Median(engineTimes), direct = Median(directTimes);
+  std::printf("batch: %d clips of %.1f s, 640x360 -> MP4 480p, %d workers, %d rounds, load %.2f\n", clips, seconds,
+              workers, rounds, LoadAverage());
+  std::printf("  scheduler %.3f s   direct %.3f s   ratio %.4f%s\n", engine, direct, engine / direct,
+              allConverted ? "" : "   (some conversions failed)");
+  RemoveFolder(folder);
+  return allConverted ? 0 : 1;
+}
+
+}  // namespace bench

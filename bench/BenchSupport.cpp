@@ -1,0 +1,83 @@
+#include "bench/BenchSupport.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/PathHelpers.h"
+#include "platform/ChildProcess.h"
+
+namespace bench {
+
+std::string MakeProgramFolder(const std::string& sourceRoot) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tovanix-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  const std::string folder = pattern + "/";
+  std::filesystem::copy(sourceRoot + "data", folder + "data", std::filesystem::copy_options::recursive);
+  std::filesystem::create_symlink("/usr/bin/ffmpeg", folder + "ffmpeg");
+  app::SetProgramDirectoryForTesting(folder);
+  return folder;
+}
+
+void RemoveFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds) {
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.discardOutput = true;
+  const std::vector<std::string> argv = {
+      "/usr/bin/ffmpeg", "-nostdin", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=" + std::to_string(rate),
+      "-f", "lavfi", "-i", "sine=frequency=440", "-t", std::to_string(seconds), "-pix_fmt", "yuv420p",
+      "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-y", path};
+  return child.Start(argv, options) && child.Wait() == 0;
+}
+
+int RunDirectly(const std::vector<std::vector<std::string>>& commands, int parallel) {
+  std::atomic<size_t> next{0};
+  std::atomic<int> succeeded{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < parallel; ++i) {
+    threads.emplace_back([&] {
+      for (size_t n = next++; n < commands.size(); n = next++) {
+        platform::ChildProcess child;
+        platform::ChildProcess::Options options;
+        options.discardOutput = true;
+        if (child.Start(commands[n], options) && child.Wait() == 0) ++succeeded;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return succeeded.load();
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long PeakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace bench

@@ -1,0 +1,31 @@
+#pragma once
+// What both measurements share: a scratch program folder with the converter and the
+// shipped data, generated media, a pool that runs argument vectors, and clocks.
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A fresh folder below the temporary directory, laid out like the program folder
+// (data/ copied from the source tree, "ffmpeg" linking to the system's converter);
+// it becomes the program directory. Ends with "/".
+std::string MakeProgramFolder(const std::string& sourceRoot);
+void RemoveFolder(const std::string& folder);
+
+// Generates a clip with the system's converter (test pattern and tone).
+bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds);
+
+// Runs the commands with at most `parallel` at a time, output discarded, like
+// "xargs -P". Returns the number that ended with status 0.
+int RunDirectly(const std::vector<std::vector<std::string>>& commands, int parallel);
+
+double SecondsSince(std::chrono::steady_clock::time_point start);
+// Peak resident memory of this process so far, in KiB.
+long PeakMemoryKiB();
+// Load average of the last minute.
+double LoadAverage();
+
+double Median(std::vector<double> values);
+
+}  // namespace bench
