@@ -57,33 +57,23 @@ QImage ChromeImages::MenuBackground() {
     constexpr int kWidth = 50;
     constexpr int kHeight = 30;
     constexpr double kShadowAlpha = 0.30;
-    const QColor frame(0xCF, 0xD5, 0xDC);
+    // The face is a sharp white rectangle: its rows and columns are the parts a nine-grid
+    // stretches, so they must be uniform. The window's own round corner shapes the menu.
     const QRectF face(kShadowRing, kShadowRing, kWidth - 2 * kShadowRing, kHeight - 2 * kShadowRing);
 
     QImage image = Blank(kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kWidth; ++x) {
-            const double distance = RoundedRectDistance(x + 0.5, y + 0.5, face, 3);
-            // The shadow fades quadratically to nothing at the image edge; the face is
-            // white with a one-pixel frame, smoothed over half a pixel either side.
-            const double fade = std::clamp(1.0 - std::max(distance, 0.0) / kShadowRing, 0.0, 1.0);
-            const double shadow = kShadowAlpha * fade * fade;
-            const double coverage = std::clamp(0.5 - distance, 0.0, 1.0);
-            const double frameWeight = std::clamp(distance + 1.5, 0.0, 1.0);
-            const QColor faceColour = QColor::fromRgbF(
-                1 - frameWeight * (1 - frame.redF()), 1 - frameWeight * (1 - frame.greenF()),
-                1 - frameWeight * (1 - frame.blueF()));
-            const double alpha = coverage + shadow * (1 - coverage);
-            if (alpha <= 0) {
-                line[x] = 0;
+            // Distance from the face, so the shadow's outer corners come out rounded.
+            const double distance = RoundedRectDistance(x + 0.5, y + 0.5, face, 0);
+            if (distance < 0) {
+                line[x] = qRgba(255, 255, 255, 255);
                 continue;
             }
-            // Face over shadow, then stored premultiplied.
-            const double red = faceColour.redF() * coverage / alpha;
-            const double green = faceColour.greenF() * coverage / alpha;
-            const double blue = faceColour.blueF() * coverage / alpha;
-            line[x] = Premultiplied(QColor::fromRgbF(red, green, blue), alpha);
+            // Black whose opacity fades quadratically to nothing at the image edge.
+            const double fade = std::clamp(1.0 - distance / kShadowRing, 0.0, 1.0);
+            line[x] = Premultiplied(Qt::black, kShadowAlpha * fade * fade);
         }
     }
     return image;

@@ -1,0 +1,323 @@
+// The layouts of the shipped skin: each builds, holds every control the program looks up
+// with the kind the program uses it as, and gives the windows their sizes and areas.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+
+#include "tests/skin/ShippedSkin.h"
+#include "ui/toolkit/CContainerUI.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CDialogBuilder.h"
+#include "ui/toolkit/CListUI.h"
+#include "ui/toolkit/COptionUI.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+
+using namespace toolkit;
+
+namespace toolkit {
+// Readable failure messages for the toolkit's geometry.
+void PrintTo(const UiRect& rc, std::ostream* os) {
+  *os << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+}
+void PrintTo(const UiSize& size, std::ostream* os) { *os << size.cx << "x" << size.cy; }
+}  // namespace toolkit
+
+namespace {
+
+// Custom tags stand for pages built from the layout of the same name into the same manager,
+// as the main window's page controls do.
+class PageCallback : public IDialogBuilderCallback {
+ public:
+  explicit PageCallback(CPaintManagerUI* manager) : manager_(manager) {}
+  CControlUI* CreateControl(const std::string& tag) override {
+    auto* page = new CContainerUI();
+    pages[tag] = page;
+    CDialogBuilder builder;
+    if (CControlUI* content = builder.Create(tag + ".xml", this, manager_)) page->Add(content);
+    return page;
+  }
+  std::map<std::string, CControlUI*> pages;
+
+ private:
+  CPaintManagerUI* manager_;
+};
+
+class SkinLayoutsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::shared_ptr<SkinPackage> skin = skintest::ShippedSkin();
+    ASSERT_NE(skin, nullptr);
+    CPaintManagerUI::SetResourcePackage(skin);
+  }
+
+  // Builds a layout into the manager and lays it out at the given size (0: the layout's own).
+  CControlUI* Build(const std::string& layout, int width = 0, int height = 0) {
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(layout, &callback, &manager);
+    if (!root) {
+      ADD_FAILURE() << layout << ": " << builder.GetLastError();
+      return nullptr;
+    }
+    manager.AttachDialog(root);
+    Resize(width > 0 ? width : manager.GetInitSize().cx, height > 0 ? height : manager.GetInitSize().cy);
+    return root;
+  }
+  void Resize(int width, int height) {
+    manager.SetClientSize(width, height);
+    manager.UpdateLayout(true);
+  }
+  CControlUI* Find(const std::string& name) { return manager.FindControl(name); }
+
+  CPaintManagerUI manager;
+  PageCallback callback{&manager};
+};
+
+bool IsInside(const UiRect& inner, const UiRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+TEST_F(SkinLayoutsTest, EveryLayoutBuilds) {
+  for (const std::string& layout : skintest::ShippedLayouts()) {
+    SCOPED_TRACE(layout);
+    CPaintManagerUI own;
+    PageCallback pages(&own);
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(layout, &pages, &own);
+    ASSERT_NE(root, nullptr) << builder.GetLastError();
+    own.AttachDialog(root);
+  }
+}
+
+TEST_F(SkinLayoutsTest, EveryControlTheProgramLooksUpIsThereAsTheKindItIsUsedAs) {
+  struct Expected {
+    const char* layout;
+    const char* name;
+    const char* kind;
+  };
+  // The main window's controls include those of the convert page built into it.
+  const Expected table[] = {
+      {"main.xml", "lblTitle", "LabelUI"},           {"main.xml", "lblVersion", "LabelUI"},
+      {"main.xml", "txtStatus", "TextUI"},           {"main.xml", "lblNewVersion", "ButtonUI"},
+      {"main.xml", "menubtn", "ButtonUI"},           {"main.xml", "minbtn", "ButtonUI"},
+      {"main.xml", "maxbtn", "ButtonUI"},            {"main.xml", "restorebtn", "ButtonUI"},
+      {"main.xml", "closebtn", "ButtonUI"},          {"main.xml", "btnLogo", "ButtonUI"},
+      {"main.xml", "btnCheckUpdate", "ButtonUI"},    {"main.xml", "tabSwitch", "TabLayoutUI"},
+      {"main.xml", "pageConvert", "OptionUI"},       {"main.xml", "lstFile", "ListUI"},
+      {"main.xml", "centerGuide", "HorizontalLayoutUI"}, {"main.xml", "btnAddFile", "ButtonUI"},
+      {"main.xml", "btnAddFileCenter", "ButtonUI"},  {"main.xml", "btnDel", "ButtonUI"},
+      {"main.xml", "btnClear", "ButtonUI"},          {"main.xml", "cmbConverTo", "ButtonUI"},
+      {"main.xml", "btnStart", "ButtonUI"},          {"main.xml", "lblSavePath", "LabelUI"},
+      {"main.xml", "edtSavePath", "EditUI"},         {"main.xml", "btnSelSavePath", "ButtonUI"},
+      {"main.xml", "btnOpenSavePath", "ButtonUI"},
+      {"item.xml", "btnPreview", "ButtonUI"},        {"item.xml", "lblName", "LabelUI"},
+      {"item.xml", "lblProgress", "ButtonUI"},       {"item.xml", "lblSrcType", "LabelUI"},
+      {"item.xml", "lblSrcReslution", "LabelUI"},    {"item.xml", "lblSrcTime", "LabelUI"},
+      {"item.xml", "lblSrcSize", "LabelUI"},         {"item.xml", "lblDstType", "LabelUI"},
+      {"item.xml", "lblDstResChannel", "LabelUI"},   {"item.xml", "lblDstReslution", "LabelUI"},
+      {"item.xml", "lblDstTime", "LabelUI"},         {"item.xml", "lblDstSize", "LabelUI"},
+      {"menu.xml", "menutxtSetting", "LabelUI"},     {"menu.xml", "checkTopmost", "CheckBoxUI"},
+      {"menu.xml", "menutxtUpdate", "LabelUI"},      {"menu.xml", "menutxtHome", "LabelUI"},
+      {"menu.xml", "menutxtMailMe", "LabelUI"},      {"menu.xml", "menutxtExit", "LabelUI"},
+      {"menu.xml", "menuSetting", "ListContainerElementUI"},
+      {"menu.xml", "menuCheckUpdate", "ListContainerElementUI"},
+      {"menu.xml", "menuViewHome", "ListContainerElementUI"},
+      {"menu.xml", "menuEmailme", "ListContainerElementUI"},
+      {"menu.xml", "menuExit", "ListContainerElementUI"},
+      {"menu.xml", "menuAbout", "ListContainerElementUI"},
+      {"menutype.xml", "btnPageVideo", "OptionUI"},  {"menutype.xml", "btnPageAudio", "OptionUI"},
+      {"menutype.xml", "btnPageDevice", "OptionUI"}, {"menutype.xml", "listCatLeft", "ListUI"},
+      {"menutype.xml", "listCatRight", "ListUI"},
+      {"itemTypeLeft.xml", "typeCatLogo", "ControlUI"}, {"itemTypeLeft.xml", "typeCatName", "LabelUI"},
+      {"itemTypeRight.xml", "name", "LabelUI"},      {"itemTypeRight.xml", "resolution", "LabelUI"},
+      {"dlgAbout.xml", "lblAppName", "LabelUI"},     {"dlgAbout.xml", "lblCopyright", "ButtonUI"},
+      {"dlgAbout.xml", "closebtn", "ButtonUI"},
+  };
+  std::map<std::string, std::unique_ptr<CPaintManagerUI>> managers;
+  std::map<std::string, std::unique_ptr<PageCallback>> callbacks;
+  for (const Expected& expected : table) {
+    SCOPED_TRACE(std::string(expected.layout) + " " + expected.name);
+    auto& own = managers[expected.layout];
+    if (!own) {
+      own = std::make_unique<CPaintManagerUI>();
+      callbacks[expected.layout] = std::make_unique<PageCallback>(own.get());
+      CDialogBuilder builder;
+      CControlUI* root = builder.Create(expected.layout, callbacks[expected.layout].get(), own.get());
+      ASSERT_NE(root, nullptr) << builder.GetLastError();
+      own->AttachDialog(root);
+    }
+    CControlUI* control = own->FindControl(expected.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetClass(), expected.kind);
+  }
+}
+
+TEST_F(SkinLayoutsTest, RowLayoutsAreListElementsAListCanTake) {
+  for (const char* layout : {"item.xml", "itemTypeLeft.xml", "itemTypeRight.xml"}) {
+    SCOPED_TRACE(layout);
+    ASSERT_NE(Build("pageConvert.xml"), nullptr);
+    auto* list = dynamic_cast<CListUI*>(Find("lstFile"));
+    ASSERT_NE(list, nullptr);
+    CDialogBuilder builder;
+    CControlUI* row = builder.Create(layout, &callback, &manager);
+    ASSERT_NE(row, nullptr) << builder.GetLastError();
+    EXPECT_EQ(row->GetClass(), "ListContainerElementUI");
+    EXPECT_TRUE(list->InsertItem(0, row, 36));
+    EXPECT_EQ(list->GetCount(), 1);
+  }
+}
+
+TEST_F(SkinLayoutsTest, StartStateIsTheOneTheWindowsExpect) {
+  struct Expected {
+    const char* layout;
+    const char* name;
+    bool visible;
+  };
+  const Expected table[] = {
+      {"main.xml", "restorebtn", false},  {"main.xml", "maxbtn", true},
+      {"main.xml", "lstFile", false},     {"main.xml", "centerGuide", true},
+      {"itemTypeRight.xml", "btnEdit", false},
+  };
+  for (const Expected& expected : table) {
+    SCOPED_TRACE(std::string(expected.layout) + " " + expected.name);
+    ASSERT_NE(Build(expected.layout), nullptr);
+    CControlUI* control = Find(expected.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->IsVisible(), expected.visible);
+  }
+  ASSERT_NE(Build("main.xml"), nullptr);
+  auto* tab = dynamic_cast<COptionUI*>(Find("pageConvert"));
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(tab->IsSelected());
+  ASSERT_NE(Build("menutype.xml"), nullptr);
+  for (const char* name : {"btnPageVideo", "btnPageAudio", "btnPageDevice"}) {
+    auto* option = dynamic_cast<COptionUI*>(Find(name));
+    ASSERT_NE(option, nullptr) << name;
+    EXPECT_EQ(option->IsSelected(), std::string(name) == "btnPageVideo") << name;
+  }
+}
+
+TEST_F(SkinLayoutsTest, ConvertPageSitsInTheTabSwitch) {
+  ASSERT_NE(Build("main.xml"), nullptr);
+  ASSERT_EQ(callback.pages.count("pageConvert"), 1u);
+  CControlUI* tabs = Find("tabSwitch");
+  ASSERT_NE(tabs, nullptr);
+  bool inside = false;
+  for (CControlUI* up = callback.pages["pageConvert"]; up && !inside; up = up->GetParent()) inside = up == tabs;
+  EXPECT_TRUE(inside);
+  // The page's controls are found through the main window's manager.
+  EXPECT_NE(Find("btnStart"), nullptr);
+}
+
+TEST_F(SkinLayoutsTest, MainWindowHasItsSizeCaptionAndBars) {
+  ASSERT_NE(Build("main.xml"), nullptr);
+  EXPECT_EQ(manager.GetInitSize(), (UiSize{800, 500}));
+  EXPECT_EQ(manager.GetMinInfo(), (UiSize{800, 500}));
+  EXPECT_EQ(manager.GetSizeBox(), (UiRect{4, 4, 6, 6}));
+  EXPECT_EQ(manager.GetCaptionRect(), (UiRect{0, 0, 0, 90}));
+  EXPECT_EQ(manager.GetRoundCorner(), (UiSize{5, 5}));
+
+  // The bars keep their heights at the smallest size and when the window grows.
+  for (const UiSize size : {UiSize{800, 500}, UiSize{1200, 760}}) {
+    SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    Resize(size.cx, size.cy);
+    auto* main = dynamic_cast<CContainerUI*>(Find("main"));
+    ASSERT_NE(main, nullptr);
+    const UiRect topBar = main->GetItemAt(0)->GetPos();
+    EXPECT_EQ(topBar, (UiRect{0, 0, size.cx, 64}));
+    const UiRect status = Find("txtStatus")->GetPos();
+    EXPECT_EQ(status.top, size.cy - 24);
+    EXPECT_EQ(status.bottom, size.cy);
+    // The caption buttons stay clickable: inside the top bar and clear of the sizing border.
+    const UiRect sizable{4, 4, size.cx - 6, size.cy - 6};
+    for (const char* name : {"menubtn", "minbtn", "maxbtn", "closebtn", "btnLogo"}) {
+      const UiRect button = Find(name)->GetPos();
+      EXPECT_TRUE(IsInside(button, sizable)) << name;
+      EXPECT_LE(button.bottom, 64) << name;
+    }
+    EXPECT_EQ(Find("closebtn")->GetPos().GetWidth(), 28);
+  }
+}
+
+TEST_F(SkinLayoutsTest, FolderButtonSitsInsideTheEditsRightEndAtTheStartSize) {
+  // The window moves it there on every size change; the layout's own place must agree so
+  // the first paint already shows it there.
+  ASSERT_NE(Build("main.xml"), nullptr);
+  const UiRect edit = Find("edtSavePath")->GetPos();
+  const UiRect button = Find("btnSelSavePath")->GetPos();
+  EXPECT_EQ(button.right, edit.right - 4);
+  EXPECT_EQ(button.GetWidth(), 18);
+  EXPECT_TRUE(IsInside(button, edit));
+}
+
+TEST_F(SkinLayoutsTest, JobRowFitsTheListAtTheStartSize) {
+  ASSERT_NE(Build("main.xml"), nullptr);
+  auto* list = dynamic_cast<CListUI*>(Find("lstFile"));
+  ASSERT_NE(list, nullptr);
+  list->SetVisible(true);
+  Find("centerGuide")->SetVisible(false);
+  CDialogBuilder builder;
+  CControlUI* row = builder.Create("item.xml", &callback, &manager);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(list->InsertItem(0, row, 100));
+  Resize(800, 500);
+  const UiRect rowArea = row->GetPos();
+  ASSERT_GT(rowArea.GetWidth(), 0);
+  auto* container = static_cast<CContainerUI*>(row);
+  for (const char* name : {"btnPreview", "lblName", "lblProgress", "lblSrcType", "lblSrcSize", "lblDstType",
+                           "lblDstReslution", "lblDstTime", "lblDstSize"}) {
+    CControlUI* control = container->FindSubControl(name);
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_TRUE(IsInside(control->GetPos(), rowArea)) << name;
+    EXPECT_GT(control->GetPos().GetWidth(), 0) << name;
+  }
+}
+
+TEST_F(SkinLayoutsTest, AboutBoxIsDraggedByItsTop36Pixels) {
+  ASSERT_NE(Build("dlgAbout.xml"), nullptr);
+  EXPECT_EQ(manager.GetInitSize(), (UiSize{290, 180}));
+  EXPECT_EQ(manager.GetCaptionRect(), (UiRect{0, 0, 0, 36}));
+  EXPECT_EQ(manager.GetRoundCorner(), (UiSize{4, 4}));
+  // The title bar is the caption; the name and host labels lie below it.
+  EXPECT_LE(Find("closebtn")->GetPos().bottom, 36);
+  EXPECT_GE(Find("lblAppName")->GetPos().top, 36);
+  EXPECT_EQ(Find("lblCopyright")->GetPos().GetWidth(), 200);
+}
+
+TEST_F(SkinLayoutsTest, MenuIsAsTallAsItsRowsAndTheShadowRing) {
+  CControlUI* root = Build("menu.xml");
+  ASSERT_NE(root, nullptr);
+  CListUI* list = nullptr;
+  for (CControlUI* control = Find("menuSetting"); control && !list; control = control->GetParent())
+    list = dynamic_cast<CListUI*>(control);
+  ASSERT_NE(list, nullptr);
+  int rows = 0;
+  for (int i = 0; i < list->GetCount(); ++i) rows += list->GetItemAt(i)->GetFixedHeight();
+  EXPECT_EQ(manager.GetInitSize(), (UiSize{140, rows + 16}));
+  // Every row is laid out inside the part of the window the ring leaves visible.
+  const UiRect visible{8, 8, 132, rows + 8};
+  for (int i = 0; i < list->GetCount(); ++i)
+    EXPECT_TRUE(IsInside(list->GetItemAt(i)->GetPos(), visible)) << "row " << i;
+}
+
+TEST_F(SkinLayoutsTest, MainFontsAreTheOnesTheControlsIndex) {
+  ASSERT_NE(Build("main.xml"), nullptr);
+  struct Expected {
+    int index;
+    int size;
+    bool bold;
+  };
+  const Expected table[] = {{0, 13, true}, {1, 12, true}, {2, 12, false}, {3, 14, true},
+                            {4, 13, false}, {5, 12, false}, {6, 12, true}};
+  for (const Expected& expected : table) {
+    const TFontInfo* font = manager.GetFontInfo(expected.index);
+    ASSERT_NE(font, nullptr) << expected.index;
+    EXPECT_EQ(font->size, expected.size) << expected.index;
+    EXPECT_EQ(font->bold, expected.bold) << expected.index;
+  }
+  // The convert page's own fonts follow those of the main window.
+  EXPECT_EQ(manager.GetFontCount(), 10);
+}
