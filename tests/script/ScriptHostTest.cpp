@@ -206,7 +206,6 @@ TEST_F(ScriptHostTest, LoadingWaitsForTheCallerThatHoldsTheLock) {
     lua_pop(before, 1);
   }
   loader.join();
-  std::vector<std::string> results;
   std::lock_guard<std::mutex> guard(ScriptHost::Lock());
   lua_getglobal(ScriptHost::State(), "generation");
   EXPECT_EQ(lua_tointeger(ScriptHost::State(), -1), 2);
