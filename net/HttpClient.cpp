@@ -130,7 +130,8 @@ bool UrlDownloadToText(const std::string& address, std::string& text) {
   text.clear();
   const std::string path = platform::CreateUniqueTempFile(DownloadFolder(), "download-");
   if (path.empty()) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
+  // "e": close on exec, so a program another thread starts meanwhile does not inherit it.
+  FILE* file = std::fopen(path.c_str(), "wbe");
   if (!file) {
     std::remove(path.c_str());
     return false;
@@ -150,7 +151,7 @@ bool UrlDownloadToText(const std::string& address, std::string& text) {
   }
   const bool closed = std::fclose(file) == 0;
   if (downloaded && closed) {
-    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+    if (FILE* in = std::fopen(path.c_str(), "rbe")) {
       std::string bytes;
       char buffer[65536];
       size_t n;

@@ -31,7 +31,7 @@ std::string BatchFolder(const std::optional<std::string>& requested) {
 
 // Writes the bytes as they are; the error number is kept in errno on failure.
 bool WriteBatchFile(const std::string& path, const std::string& commands) {
-  FILE* file = std::fopen(path.c_str(), "wb");
+  FILE* file = std::fopen(path.c_str(), "wbe");
   if (!file) return false;
   const bool written = std::fwrite(commands.data(), 1, commands.size(), file) == commands.size();
   const int savedErrno = errno;
