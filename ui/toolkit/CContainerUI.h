@@ -49,8 +49,8 @@ class CContainerUI : public CControlUI {
   virtual void EnableScrollBar(bool vertical = true, bool horizontal = false);
   CScrollBarUI* GetVerticalScrollBar() const { return m_pVerticalScrollBar; }
   CScrollBarUI* GetHorizontalScrollBar() const { return m_pHorizontalScrollBar; }
-  UiSize GetScrollPos() const;
-  UiSize GetScrollRange() const;
+  virtual UiSize GetScrollPos() const;
+  virtual UiSize GetScrollRange() const;
   virtual void SetScrollPos(UiSize pos);
   void LineUp();
   void LineDown();

@@ -108,6 +108,8 @@ void CListUI::EnsureVisible(int index) {
 void CListUI::EnableScrollBar(bool vertical, bool horizontal) { m_pBody->EnableScrollBar(vertical, horizontal); }
 
 void CListUI::SetScrollPos(UiSize pos) { m_pBody->SetScrollPos(pos); }
+UiSize CListUI::GetScrollPos() const { return m_pBody->GetScrollPos(); }
+UiSize CListUI::GetScrollRange() const { return m_pBody->GetScrollRange(); }
 
 UiSize CListUI::ArrangeChildren(const UiRect& area, UiSize scroll) {
   // A header with no height would count as flexible and take half the list.

@@ -66,6 +66,8 @@ class CListUI : public CVerticalLayoutUI {
 
   void EnableScrollBar(bool vertical = true, bool horizontal = false) override;
   void SetScrollPos(UiSize pos) override;
+  UiSize GetScrollPos() const override;
+  UiSize GetScrollRange() const override;
   void DoEvent(TEventUI& event) override;
   void SetAttribute(const std::string& name, const std::string& value) override;
 

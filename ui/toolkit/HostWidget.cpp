@@ -80,6 +80,8 @@ HostWidget::HostWidget(CWindowWnd* owner) : QWidget(nullptr), owner_(owner) {
 HostWidget::~HostWidget() = default;
 
 bool HostWidget::event(QEvent* e) {
+  // The deferred delete destroys this widget: nothing may touch it afterwards.
+  if (e->type() == QEvent::DeferredDelete) return QWidget::event(e);
   EventScope scope(eventDepth_);
   return QWidget::event(e);
 }

@@ -33,23 +33,43 @@ UiSize ArrangeLinear(std::vector<CControlUI*>& children, const UiRect& area, UiS
   const UiSize available{area.GetWidth(), area.GetHeight()};
   const int length = axis.MainLength(area);
 
+  // Flexible children whose share breaks their min or max keep that limit; the others share
+  // what is left. Repeat until no share breaks a limit.
+  std::vector<int> assigned(children.size(), -1);
   int fixedTotal = 0;
-  int flexibleCount = 0;
   int laidOut = 0;
-  for (CControlUI* child : children) {
+  for (size_t i = 0; i < children.size(); ++i) {
+    CControlUI* child = children[i];
     if (!child->IsVisible() || child->IsFloat()) continue;
-    const UiSize size = child->EstimateSize(available);
     const UiRect& pad = child->GetPadding();
-    const int main = axis.Main(size);
-    if (main == 0) ++flexibleCount;
-    else fixedTotal += Clamp(main, axis.MinMain(child), axis.MaxMain(child));
-    fixedTotal += axis.PadBefore(pad) + axis.PadAfter(pad);
+    const int main = axis.Main(child->EstimateSize(available));
+    if (main != 0) assigned[i] = Clamp(main, axis.MinMain(child), axis.MaxMain(child));
+    fixedTotal += axis.PadBefore(pad) + axis.PadAfter(pad) + (main != 0 ? assigned[i] : 0);
     ++laidOut;
   }
   if (laidOut > 1) fixedTotal += (laidOut - 1) * childPadding;
-
-  const int share = flexibleCount > 0 ? std::max(0, (length - fixedTotal) / flexibleCount) : 0;
-  int remainder = flexibleCount > 0 ? std::max(0, length - fixedTotal - share * flexibleCount) : 0;
+  std::vector<bool> flexible(children.size(), false);
+  for (size_t i = 0; i < children.size(); ++i)
+    flexible[i] = children[i]->IsVisible() && !children[i]->IsFloat() && assigned[i] < 0;
+  int share = 0, remainder = 0, flexibleCount = 0;
+  for (bool settled = false; !settled;) {
+    settled = true;
+    flexibleCount = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+      if (flexible[i] && assigned[i] < 0) ++flexibleCount;
+    if (flexibleCount == 0) break;
+    share = std::max(0, (length - fixedTotal) / flexibleCount);
+    remainder = std::max(0, length - fixedTotal - share * flexibleCount);
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (!flexible[i] || assigned[i] >= 0) continue;
+      const int limited = Clamp(share, axis.MinMain(children[i]), axis.MaxMain(children[i]));
+      if (limited != share) {
+        assigned[i] = limited;
+        fixedTotal += limited;
+        settled = false;
+      }
+    }
+  }
 
   int cursor = (vertical ? area.top - scroll.cy : area.left - scroll.cx);
   const int crossStart = vertical ? area.left - scroll.cx : area.top - scroll.cy;
@@ -57,7 +77,8 @@ UiSize ArrangeLinear(std::vector<CControlUI*>& children, const UiRect& area, UiS
   int crossNeed = 0;
   int flexibleSeen = 0;
   bool first = true;
-  for (CControlUI* child : children) {
+  for (size_t i = 0; i < children.size(); ++i) {
+    CControlUI* child = children[i];
     if (!child->IsVisible()) continue;
     if (child->IsFloat()) {
       placeFloat(child);
@@ -67,17 +88,13 @@ UiSize ArrangeLinear(std::vector<CControlUI*>& children, const UiRect& area, UiS
     first = false;
     const UiRect& pad = child->GetPadding();
     const UiSize size = child->EstimateSize(available);
-    int main = axis.Main(size);
-    if (main == 0) {
+    int main = assigned[i];
+    if (main < 0) {
       ++flexibleSeen;
       main = share;
       // Integer division leaves a few pixels; the last flexible child takes them.
-      if (flexibleSeen == flexibleCount) {
-        main += remainder;
-        remainder = 0;
-      }
+      if (flexibleSeen == flexibleCount) main += remainder;
     }
-    main = Clamp(main, axis.MinMain(child), axis.MaxMain(child));
     int cross = axis.Cross(size);
     const int crossRoom = crossLength - axis.CrossPadBefore(pad) - axis.CrossPadAfter(pad);
     if (cross == 0) cross = crossRoom;

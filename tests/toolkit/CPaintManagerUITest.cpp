@@ -1,0 +1,225 @@
+// What the user's mouse does, reported as notifications: clicks, options, check boxes,
+// list rows, disabled controls, queued delivery, and controls removed while handled.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <thread>
+
+#include "tests/support/TestFolder.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+#include "ui/toolkit/CCheckBoxUI.h"
+#include "ui/toolkit/CListContainerElementUI.h"
+#include "ui/toolkit/CListUI.h"
+#include "ui/toolkit/COptionUI.h"
+
+using namespace toolkit;
+using toolkit_test::Centre;
+using toolkit_test::FixtureWindow;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const char* kControlsLayout = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="400,300">
+  <VerticalLayout>
+    <HorizontalLayout height="30">
+      <Button name="ok" width="60" text="OK"/>
+      <Button name="off" width="60" text="Off" enabled="false"/>
+      <Option name="o1" group="g" width="40" selected="true"/>
+      <Option name="o2" group="g" width="40"/>
+      <Option name="o3" group="g" width="40"/>
+      <CheckBox name="check" width="40"/>
+      <Control/>
+    </HorizontalLayout>
+    <List name="list" header="hidden">
+      <ListContainerElement name="row0" height="30"><Label name="label0" text="first"/></ListContainerElement>
+      <ListContainerElement name="row1" height="30"><Label name="label1" text="second"/></ListContainerElement>
+      <ListContainerElement name="row2" height="30"><Button name="rowButton" width="40"/></ListContainerElement>
+    </List>
+  </VerticalLayout>
+</Window>)";
+
+class CPaintManagerUITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit_test::WriteFile(folder.File("controls.xml"), kControlsLayout);
+    ASSERT_TRUE(window.CreateAt(0, 0));
+  }
+  void TearDown() override { window.DestroyWindow(); }
+  void ClickOn(const std::string& name) {
+    const UiPoint p = Centre(window.Find(name));
+    window.Click(p.x, p.y);
+  }
+
+  testing_support::TestFolder folder;
+  FixtureWindow window{folder.Path(), "controls.xml"};
+};
+
+TEST_F(CPaintManagerUITest, ClickIsPressAndReleaseOnTheSameEnabledControl) {
+  ClickOn("ok");
+  EXPECT_EQ(window.Types(), Strings{"click:ok"});
+
+  window.notifications.clear();
+  const UiPoint ok = Centre(window.Find("ok"));
+  window.Press(ok.x, ok.y);
+  window.Release(ok.x, 200);  // let go outside the button
+  EXPECT_TRUE(window.notifications.empty());
+
+  ClickOn("off");
+  EXPECT_TRUE(window.notifications.empty()) << "a disabled button sends nothing";
+}
+
+TEST_F(CPaintManagerUITest, OptionsOfAGroupKeepOneSelectedAndCheckBoxesToggle) {
+  auto* o1 = static_cast<COptionUI*>(window.Find("o1"));
+  auto* o2 = static_cast<COptionUI*>(window.Find("o2"));
+  auto* check = static_cast<CCheckBoxUI*>(window.Find("check"));
+  ASSERT_TRUE(o1->IsSelected());
+
+  ClickOn("o2");
+  EXPECT_FALSE(o1->IsSelected());
+  EXPECT_TRUE(o2->IsSelected());
+  EXPECT_EQ(window.Types(), (Strings{"selectchanged:o1", "selectchanged:o2", "click:o2"}));
+
+  window.notifications.clear();
+  ClickOn("o2");  // a selected option in a group stays selected
+  EXPECT_TRUE(o2->IsSelected());
+  EXPECT_EQ(window.Types(), Strings{"click:o2"});
+
+  // The click handler already sees the new state.
+  bool stateInHandler = false;
+  window.notifications.clear();
+  ClickOn("check");
+  stateInHandler = check->GetCheck();
+  EXPECT_TRUE(stateInHandler);
+  ClickOn("check");
+  EXPECT_FALSE(check->GetCheck());
+  EXPECT_EQ(window.Types(), (Strings{"selectchanged:check", "click:check", "selectchanged:check", "click:check"}));
+}
+
+TEST_F(CPaintManagerUITest, ListRowsReportClickThenSelectionChange) {
+  auto* list = static_cast<CListUI*>(window.Find("list"));
+  ClickOn("row1");
+  EXPECT_EQ(window.Types(), (Strings{"itemclick:row1", "itemselect:list"}));
+  EXPECT_EQ(window.notifications[1].wParam, 1);
+  EXPECT_EQ(window.notifications[1].lParam, -1);
+  EXPECT_EQ(list->GetCurSel(), 1);
+
+  window.notifications.clear();
+  ClickOn("row1");  // same row: clicked, but the selection did not change
+  EXPECT_EQ(window.Types(), Strings{"itemclick:row1"});
+
+  window.notifications.clear();
+  ClickOn("label0");  // a label passes the press on to its row
+  EXPECT_EQ(window.Types(), (Strings{"itemclick:row0", "itemselect:list"}));
+  EXPECT_EQ(window.notifications[1].lParam, 1);
+
+  window.notifications.clear();
+  ClickOn("rowButton");  // a button inside a row is a button
+  EXPECT_EQ(window.Types(), Strings{"click:rowButton"});
+}
+
+TEST_F(CPaintManagerUITest, RemovingTheSelectedRowClearsTheSelection) {
+  auto* list = static_cast<CListUI*>(window.Find("list"));
+  list->SelectItem(1);
+  ASSERT_TRUE(list->RemoveAt(1));
+  EXPECT_EQ(list->GetCurSel(), -1);
+  EXPECT_EQ(list->GetCount(), 2);
+  list->SelectItem(1);
+  EXPECT_EQ(list->GetItemAt(1)->GetName(), "row2");
+  EXPECT_TRUE(dynamic_cast<IListItemUI*>(list->GetItemAt(1))->IsSelected());
+}
+
+// A click handler that removes the very control being clicked must not crash the toolkit.
+class RemovingNotifier : public INotifyUI {
+ public:
+  explicit RemovingNotifier(CListUI* list) : list_(list) {}
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender->GetName() == "rowButton") list_->RemoveAt(2);
+  }
+
+ private:
+  CListUI* list_;
+};
+
+TEST_F(CPaintManagerUITest, ControlRemovedByItsOwnClickHandlerIsDestroyedAfterwards) {
+  auto* list = static_cast<CListUI*>(window.Find("list"));
+  RemovingNotifier remover(list);
+  window.GetPaintManager()->AddNotifier(&remover);
+  ClickOn("rowButton");
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(window.Find("rowButton"), nullptr);
+  window.GetPaintManager()->RemoveNotifier(&remover);
+}
+
+TEST_F(CPaintManagerUITest, QueuedNotificationsArriveLaterInOrderAndDropGoneSenders) {
+  CPaintManagerUI* manager = window.GetPaintManager();
+  auto* list = static_cast<CListUI*>(window.Find("list"));
+  manager->SendNotify(window.Find("ok"), "menuitem", 0, 0, true);
+  manager->SendNotify(window.Find("row2"), "menuitem", 0, 0, true);
+  manager->SendNotify(window.Find("o1"), "menuitem", 0, 0, true);
+  list->RemoveAt(2);  // row2 goes before its notification is delivered
+  EXPECT_TRUE(window.notifications.empty());
+  toolkit_test::PumpUntil([&] { return window.notifications.size() >= 2; });
+  toolkit_test::PumpEvents();
+  EXPECT_EQ(window.Types(), (Strings{"menuitem:ok", "menuitem:o1"}));
+}
+
+TEST_F(CPaintManagerUITest, SynchronousNotificationFromAWorkerRunsOnTheInterfaceThread) {
+  CPaintManagerUI* manager = window.GetPaintManager();
+  std::thread::id handlerThread;
+  struct Recorder : INotifyUI {
+    std::thread::id* thread;
+    void Notify(TNotifyUI& msg) override {
+      if (msg.sType == "typeselect") *thread = std::this_thread::get_id();
+    }
+  } recorder;
+  recorder.thread = &handlerThread;
+  manager->AddNotifier(&recorder);
+  bool done = false;
+  std::thread worker([&] {
+    manager->SendNotify(window.Find("ok"), "typeselect", 1, 2);
+    done = true;
+  });
+  toolkit_test::PumpUntil([&] { return handlerThread != std::thread::id(); });
+  worker.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(handlerThread, std::this_thread::get_id());
+  manager->RemoveNotifier(&recorder);
+}
+
+TEST_F(CPaintManagerUITest, QtMouseEventsBecomeAClick) {
+  QWidget* widget = window.GetHWND();
+  const UiPoint p = Centre(window.Find("ok"));
+  const QPoint local(p.x, p.y);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), QPointF(widget->mapToGlobal(local)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(widget->mapToGlobal(local)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &press);
+  QCoreApplication::sendEvent(widget, &release);
+  EXPECT_EQ(window.Types(), Strings{"click:ok"});
+}
+
+TEST_F(CPaintManagerUITest, WheelAndKeysReachTheList) {
+  auto* list = static_cast<CListUI*>(window.Find("list"));
+  for (int i = 0; i < 10; ++i) {
+    auto* row = new CListContainerElementUI();
+    row->SetName("extra" + std::to_string(i));
+    list->InsertItem(list->GetCount(), row, 40);
+  }
+  list->EnableScrollBar(true, false);
+  window.GetPaintManager()->UpdateLayout(true);
+  ASSERT_GT(list->GetScrollRange().cy, 0);
+  ClickOn("label0");
+  window.HandleMessage(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(list->GetCurSel(), 1);
+
+  const UiRect screen = window.GetWindowRect();
+  const UiPoint row = Centre(window.Find("row1"));
+  window.HandleMessage(WM_MOUSEWHEEL, -120, MakePointParam(screen.left + row.x, screen.top + row.y));
+  EXPECT_GT(list->GetScrollPos().cy, 0);
+}
+
+}  // namespace

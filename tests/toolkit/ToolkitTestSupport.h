@@ -1,0 +1,63 @@
+#pragma once
+// What the toolkit tests share: a Qt application for the whole program, event pumping, a
+// layout window over a fixture folder that records its notifications, and mouse helpers.
+#include <QImage>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/toolkit/WindowImplBase.h"
+
+namespace toolkit_test {
+
+// Processes events until the condition holds; false when it never did (a generous cap
+// keeps a broken test from hanging; no test depends on how long this takes).
+bool PumpUntil(const std::function<bool()>& condition, int capMilliseconds = 10000);
+void PumpEvents();
+
+// Writes a file into a folder (made when missing).
+void WriteFile(const std::string& path, const std::string& bytes);
+// A PNG of the image, as bytes.
+std::string PngBytes(const QImage& image);
+
+// A layout window whose skin is a folder on disk.
+class FixtureWindow : public toolkit::WindowImplBase {
+ public:
+  FixtureWindow(std::string folder, std::string layout) : folder_(std::move(folder)), layout_(std::move(layout)) {}
+
+  struct Record {
+    std::string type;
+    std::string sender;
+    toolkit::WPARAM wParam = 0;
+    toolkit::LPARAM lParam = 0;
+  };
+  std::vector<Record> notifications;
+  // Types other than these are recorded; windowinit and focus noise are left out.
+  std::vector<std::string> Types() const;
+  std::function<toolkit::LRESULT(uint32_t, toolkit::WPARAM, toolkit::LPARAM, bool&)> onMessage;
+
+  void Notify(toolkit::TNotifyUI& msg) override;
+  bool CreateAt(int x, int y);
+
+  // Mouse input as the window's widget would report it, in client coordinates.
+  void Press(int x, int y);
+  void Release(int x, int y);
+  void Click(int x, int y);
+  toolkit::CControlUI* Find(const std::string& name) { return m_PaintManager.FindControl(name); }
+
+ protected:
+  std::string GetSkinFolder() override { return folder_; }
+  std::string GetSkinFile() override { return layout_; }
+  std::string GetWindowClassName() const override { return "FixtureWindow"; }
+  toolkit::LRESULT HandleCustomMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam,
+                                       bool& bHandled) override;
+
+ private:
+  std::string folder_;
+  std::string layout_;
+};
+
+// The centre of a control, for clicking it.
+toolkit::UiPoint Centre(toolkit::CControlUI* control);
+
+}  // namespace toolkit_test
