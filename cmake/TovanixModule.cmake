@@ -21,6 +21,8 @@ function(tovanix_test_suite name)
   gtest_discover_tests(test_${name}
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TOVANIX_TEST_DATA=${PROJECT_SOURCE_DIR}"
+    # One variable per property: a ";" inside ENVIRONMENT would split the property list.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "TOVANIX_TEST_DATA=set:${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
