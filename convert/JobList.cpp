@@ -111,7 +111,21 @@ void JobList::Clear() {
 
 void JobList::ImportPaths(std::vector<std::string> paths) {
   std::lock_guard<std::mutex> guard(importLock_);
-  imports_.emplace_back([this, owned = std::move(paths)] { RunImport(*this, owned); });
+  // Imports that have ended are joined here, so a long session does not collect threads.
+  for (auto it = imports_.begin(); it != imports_.end();) {
+    if (it->done->load()) {
+      it->thread.join();
+      it = imports_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  imports_.push_back({std::thread([this, done, owned = std::move(paths)] {
+                        RunImport(*this, owned);
+                        done->store(true);
+                      }),
+                      done});
 }
 
 void JobList::StartProbe(ConversionJob* job) {
@@ -121,13 +135,13 @@ void JobList::StartProbe(ConversionJob* job) {
 
 void JobList::WaitForImports() {
   for (;;) {
-    std::vector<std::thread> threads;
+    std::vector<Import> threads;
     {
       std::lock_guard<std::mutex> guard(importLock_);
       threads.swap(imports_);
     }
     if (threads.empty()) return;
-    for (std::thread& thread : threads) thread.join();
+    for (Import& import : threads) import.thread.join();
   }
 }
 

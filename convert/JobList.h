@@ -67,8 +67,12 @@ class JobList {
   std::unordered_map<ino_t, std::vector<std::pair<dev_t, int>>> identities_;
   std::atomic<int> importCount_{0};
 
+  struct Import {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
   std::mutex importLock_;
-  std::vector<std::thread> imports_;
+  std::vector<Import> imports_;
 
   std::unique_ptr<ProbeQueue> probes_;
 };

@@ -3,13 +3,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/Messages.h"
 #include "platform/ChildProcess.h"
 #include "platform/CommandLine.h"
+#include "tests/support/TestFolder.h"
 
 namespace convert_test {
+
+std::string SourceDirectory() {
+  if (std::getenv("TOVANIX_TEST_DATA")) return testing_support::SourceRoot();
+  return TOVANIX_SOURCE_DIR;
+}
 
 void LinkConverter(const std::string& programFolder) {
   std::filesystem::create_symlink("/usr/bin/ffmpeg", programFolder + "ffmpeg");

@@ -13,6 +13,9 @@
 
 namespace convert_test {
 
+// The source tree, ending with "/" (for the shipped data and script).
+std::string SourceDirectory();
+
 // Makes folder + "ffmpeg" a link to the system's converter.
 void LinkConverter(const std::string& programFolder);
 

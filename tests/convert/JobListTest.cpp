@@ -42,43 +42,45 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 TEST(JobListTest, ProbesRunInAddOrderNeverMoreThanTheLimitAtOnce) {
-  TestFolder folder;
-  WriteGatedConverter(folder);
-  convert_test::RecordingTarget target;
-  convert::JobList jobs(target, 2);
-  target.onMessage = [&jobs](uint32_t message, intptr_t, intptr_t lParam) {
-    if (message == app::kMsgJobAdded) jobs.StartProbe(reinterpret_cast<convert::ConversionJob*>(lParam));
-  };
-  std::vector<std::string> paths;
-  for (int i = 0; i < 6; ++i) paths.push_back(folder.Write("in/clip" + std::to_string(i) + ".mp4", "x"));
-  jobs.ImportPaths(paths);
-  jobs.WaitForImports();
-  jobs.WaitForProbes();
+  for (size_t limit : {1u, 2u}) {
+    SCOPED_TRACE(limit);
+    TestFolder folder;
+    WriteGatedConverter(folder);
+    convert_test::RecordingTarget target;
+    convert::JobList jobs(target, limit);
+    target.onMessage = [&jobs](uint32_t message, intptr_t, intptr_t lParam) {
+      if (message == app::kMsgJobAdded) jobs.StartProbe(reinterpret_cast<convert::ConversionJob*>(lParam));
+    };
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) paths.push_back(folder.Write("in/clip" + std::to_string(i) + ".mp4", "x"));
+    jobs.ImportPaths(paths);
+    jobs.WaitForImports();
+    jobs.WaitForProbes();
 
-  ASSERT_EQ(target.CountOf(app::kMsgProbeEnded), 6);
-  for (const auto& job : jobs.Snapshot()) {
-    EXPECT_TRUE(job->Probed());
-    EXPECT_EQ(job->Duration(), "00:00:07");
-    EXPECT_EQ(job->Resolution(), "64x48");
-    EXPECT_NE(job->PreviewPath().find("PRE"), std::string::npos);
+    ASSERT_EQ(target.CountOf(app::kMsgProbeEnded), 6);
+    for (const auto& job : jobs.Snapshot()) {
+      EXPECT_TRUE(job->Probed());
+      EXPECT_EQ(job->Duration(), "00:00:07");
+      EXPECT_EQ(job->Resolution(), "64x48");
+      EXPECT_NE(job->PreviewPath().find("PRE"), std::string::npos);
+    }
+    std::vector<std::string> firstStarts;
+    int most = 0;
+    for (const std::string& line : Lines(folder.File("starts.log"))) {
+      std::istringstream fields(line);
+      std::string word, input;
+      int running = 0;
+      fields >> word >> input >> running;
+      most = std::max(most, running);
+      if (std::find(firstStarts.begin(), firstStarts.end(), input) == firstStarts.end()) firstStarts.push_back(input);
+    }
+    EXPECT_LE(most, static_cast<int>(limit));
+    // One at a time, the probes (the input is the command's second argument) follow the
+    // order in which the jobs were added.
+    if (limit == 1) {
+      EXPECT_EQ(firstStarts, paths);
+    }
   }
-  // Probe commands (input is the second argument) start in the order the jobs came.
-  std::vector<std::string> probeOrder;
-  int most = 0;
-  for (const std::string& line : Lines(folder.File("starts.log"))) {
-    std::istringstream fields(line);
-    std::string word, input;
-    int running = 0;
-    fields >> word >> input >> running;
-    most = std::max(most, running);
-    if (probeOrder.empty() || probeOrder.back() != input) probeOrder.push_back(input);
-  }
-  EXPECT_LE(most, 2);
-  std::vector<std::string> firstStarts;
-  for (const std::string& input : probeOrder) {
-    if (std::find(firstStarts.begin(), firstStarts.end(), input) == firstStarts.end()) firstStarts.push_back(input);
-  }
-  EXPECT_EQ(firstStarts, paths);
 }
 
 TEST(JobListTest, AJobRemovedDuringItsProbeLivesUntilTheProbeHasReported) {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
 
 using testing_support::TestFolder;
@@ -143,7 +144,7 @@ TEST(ProfileCatalogueTest, MissingOrMalformedFilesGiveEmptyLists) {
 // The shipped data must fit the chooser: ids inside the tab ranges, icons the skin has,
 // every profile in a known category, one profile id per profile.
 TEST(ProfileCatalogueTest, ShippedDataIsConsistent) {
-  const std::string data = testing_support::SourceRoot();
+  const std::string data = convert_test::SourceDirectory();
   convert::CategoryList categories;
   convert::ProfileList profiles;
   convert::LoadCategoryFile(data + convert::kCategoryFile, categories);

@@ -72,11 +72,11 @@ TEST(ShippedProfilesTest, EveryProfileGivesAPlayableFileOfTheNamedSize) {
   const std::string sourceResolution = convert::ParseVideoResolution(convert::ProbeMedia(source));
   ASSERT_EQ(sourceResolution, "320x180");
 
-  ASSERT_TRUE(script::ScriptHost::LoadScript(testing_support::SourceRoot() + "data/standard.txt"));
+  ASSERT_TRUE(script::ScriptHost::LoadScript(convert_test::SourceDirectory() + "data/standard.txt"));
   convert::CategoryList categories;
   convert::ProfileList profiles;
-  convert::LoadCategoryFile(testing_support::SourceRoot() + convert::kCategoryFile, categories);
-  convert::LoadProfileFile(testing_support::SourceRoot() + convert::kProfileFile, profiles);
+  convert::LoadCategoryFile(convert_test::SourceDirectory() + convert::kCategoryFile, categories);
+  convert::LoadProfileFile(convert_test::SourceDirectory() + convert::kProfileFile, profiles);
   ASSERT_FALSE(profiles.empty());
 
   // Two conversions at a time, as on the two cores this runs on.

@@ -18,11 +18,11 @@ struct CliRun {
   std::string output;
 };
 
-class CommandLineTest : public ::testing::Test {
+class TovanixCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy_file(TOVANIX_CLI_PATH, folder.File("tovanix-cli"));
-    std::filesystem::copy(testing_support::SourceRoot() + "data", folder.File("data"),
+    std::filesystem::copy(convert_test::SourceDirectory() + "data", folder.File("data"),
                           std::filesystem::copy_options::recursive);
     convert_test::LinkConverter(folder.Path());
   }
@@ -42,7 +42,7 @@ class CommandLineTest : public ::testing::Test {
   TestFolder folder;
 };
 
-TEST_F(CommandLineTest, ConvertsAFolderWithTheShippedScriptAndReportsEachJob) {
+TEST_F(TovanixCliTest, ConvertsAFolderWithTheShippedScriptAndReportsEachJob) {
   ASSERT_TRUE(convert_test::MakeClip(folder.File("in/clip.mp4"), "320x180", 1));
   ASSERT_TRUE(convert_test::MakeClip(folder.File("in/sub/clip.avi"), "320x180", 1));
   const CliRun run = Cli({"--format", "webm", "--profile", "sd 480p", "--output", "out", "--workers", "2", "in"});
@@ -57,7 +57,7 @@ TEST_F(CommandLineTest, ConvertsAFolderWithTheShippedScriptAndReportsEachJob) {
   EXPECT_NE(report.find("852x480"), std::string::npos) << report;
 }
 
-TEST_F(CommandLineTest, FailuresAndWrongCommandLinesGiveNonZeroStatus) {
+TEST_F(TovanixCliTest, FailuresAndWrongCommandLinesGiveNonZeroStatus) {
   folder.Write("in/broken.mp3", "not audio");
   ASSERT_TRUE(convert_test::MakeClip(folder.File("in/fine.wav"), "", 1));
   CliRun run = Cli({"-q", "-t", "20011", "-o", "out", "in"});
