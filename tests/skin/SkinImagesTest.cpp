@@ -92,8 +92,8 @@ TEST_F(SkinImagesTest, EveryIconTheShippedProfileDataNamesIsPacked) {
                             {"data/EncodeParamInfos.dat", "EncParamInfo", "Icon"}};
   int icons = 0;
   for (const DataFile& file : files) {
-    QFile data(QString::fromStdString(testing_support::SourceRoot() + "/" + file.path));
-    if (!data.open(QIODevice::ReadOnly)) continue;
+    QFile data(QString::fromStdString(testing_support::SourceRoot() + file.path));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly)) << file.path;
     QXmlStreamReader reader(&data);
     while (!reader.atEnd()) {
       if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String(file.element))
@@ -104,7 +104,7 @@ TEST_F(SkinImagesTest, EveryIconTheShippedProfileDataNamesIsPacked) {
     }
     EXPECT_FALSE(reader.hasError()) << file.path << ": " << reader.errorString().toStdString();
   }
-  if (icons == 0) GTEST_SKIP() << "no profile data shipped in data/";
+  EXPECT_GT(icons, 0);
 }
 
 TEST_F(SkinImagesTest, ImagesHaveTheSizesTheLayoutsCutThemBy) {
