@@ -1,6 +1,9 @@
 #include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -365,6 +368,50 @@ TEST_F(HttpSendDataTest, VerbsByNumber) {
   }
   EXPECT_NE(requests[net::kVerbPost].find("Content-Length: 0\r\n"), std::string::npos);
   EXPECT_NE(requests[net::kVerbPut].find("\r\n\r\ndata"), std::string::npos);
+}
+
+// A self-signed certificate for 127.0.0.1, written as PEM files.
+void WriteSelfSignedCertificate(const std::string& certificatePath, const std::string& keyPath) {
+  EVP_PKEY* key = EVP_RSA_gen(2048);
+  X509* certificate = X509_new();
+  ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+  X509_set_pubkey(certificate, key);
+  X509_NAME* name = X509_get_subject_name(certificate);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(certificate, name);
+  X509_sign(certificate, key, EVP_sha256());
+  FILE* out = std::fopen(certificatePath.c_str(), "w");
+  PEM_write_X509(out, certificate);
+  std::fclose(out);
+  out = std::fopen(keyPath.c_str(), "w");
+  PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+  std::fclose(out);
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+}
+
+TEST(HttpsPeerTest, PageFetchRefusesAPeerItCannotVerify) {
+  TestFolder folder;
+  const std::string certificate = folder.File("server.pem");
+  const std::string key = folder.File("server.key");
+  WriteSelfSignedCertificate(certificate, key);
+  httplib::SSLServer server(certificate.c_str(), key.c_str());
+  ASSERT_TRUE(server.is_valid());
+  server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("secret page", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread listener([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  setenv("no_proxy", "127.0.0.1", 1);
+
+  std::string text = "stale";
+  EXPECT_EQ(net::HttpGetPage("https://127.0.0.1:" + std::to_string(port) + "/page", text), net::kHttpFailure);
+  EXPECT_EQ(text, "");
+  server.stop();
+  listener.join();
 }
 
 }  // namespace
