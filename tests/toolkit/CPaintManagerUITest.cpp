@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <thread>
 
 #include "tests/support/TestFolder.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
+#include "ui/toolkit/CButtonUI.h"
 #include "ui/toolkit/CCheckBoxUI.h"
 #include "ui/toolkit/CListContainerElementUI.h"
 #include "ui/toolkit/CListUI.h"
@@ -220,6 +222,64 @@ TEST_F(CPaintManagerUITest, WheelAndKeysReachTheList) {
   const UiPoint row = Centre(window.Find("row1"));
   window.HandleMessage(WM_MOUSEWHEEL, -120, MakePointParam(screen.left + row.x, screen.top + row.y));
   EXPECT_GT(list->GetScrollPos().cy, 0);
+}
+
+}  // namespace
+
+namespace {
+
+const char* kEditLayout = R"(<Window size="200,100"><VerticalLayout>
+  <Edit name="edit" height="30"/><Button name="tip" height="30" tooltip="Hint"/><Control/>
+</VerticalLayout></Window>)";
+
+// Keys reach the window's filter before the focused control; what it takes never arrives.
+class KeyFilterWindow : public FixtureWindow {
+ public:
+  using FixtureWindow::FixtureWindow;
+  std::vector<int> filtered;
+  LRESULT MessageHandler(uint32_t uMsg, WPARAM wParam, LPARAM, bool& bHandled) override {
+    if (uMsg == WM_KEYDOWN) {
+      filtered.push_back(static_cast<int>(wParam));
+      bHandled = wParam == VK_F1;
+    }
+    return 0;
+  }
+};
+
+TEST(CPaintManagerUIKeys, WindowFilterSeesKeysFirstThenTheFocusedEditTypes) {
+  testing_support::TestFolder folder;
+  toolkit_test::WriteFile(folder.File("edit.xml"), kEditLayout);
+  KeyFilterWindow window(folder.Path(), "edit.xml");
+  ASSERT_TRUE(window.CreateAt(0, 0));
+  const UiPoint p = Centre(window.Find("edit"));
+  window.Click(p.x, p.y);
+  window.HandleMessage(WM_CHAR, 'a', 0);
+  window.HandleMessage(WM_CHAR, 'b', 0);
+  window.HandleMessage(WM_KEYDOWN, VK_BACK, 0);
+  window.HandleMessage(WM_KEYDOWN, VK_F1, 0);
+  window.HandleMessage(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(window.Find("edit")->GetText(), "a");
+  EXPECT_EQ(window.filtered, (std::vector<int>{VK_BACK, VK_F1, VK_RETURN}));
+  EXPECT_EQ(window.Types(), (Strings{"textchanged:edit", "textchanged:edit", "textchanged:edit", "return:edit"}));
+  window.DestroyWindow();
+}
+
+TEST(CPaintManagerUIHot, HoverMakesAControlHotAndShowsItsTooltip) {
+  testing_support::TestFolder folder;
+  toolkit_test::WriteFile(folder.File("edit.xml"), kEditLayout);
+  FixtureWindow window(folder.Path(), "edit.xml");
+  ASSERT_TRUE(window.CreateAt(0, 0));
+  auto* tip = static_cast<CButtonUI*>(window.Find("tip"));
+  const UiPoint p = Centre(tip);
+  window.HandleMessage(WM_MOUSEMOVE, 0, MakePointParam(p.x, p.y));
+  EXPECT_EQ(window.GetPaintManager()->GetHotControl(), tip);
+  EXPECT_TRUE(tip->GetButtonState() & UISTATE_HOT);
+  EXPECT_TRUE(toolkit_test::PumpUntil([] { return QToolTip::isVisible(); }));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Hint"));
+  window.HandleMessage(WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(window.GetPaintManager()->GetHotControl(), nullptr);
+  EXPECT_FALSE(tip->GetButtonState() & UISTATE_HOT);
+  window.DestroyWindow();
 }
 
 }  // namespace

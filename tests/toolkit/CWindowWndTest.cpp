@@ -2,7 +2,11 @@
 // handler's result; a destroyed window answers 0 at once; posts, timers, modal runs.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -154,6 +158,57 @@ TEST(CWindowWndTest, SystemCloseGoesThroughCloseAndDestroysTheWindow) {
   window.GetHWND()->close();  // what the window manager's close does
   EXPECT_FALSE(window.IsWindow());
   EXPECT_EQ(window.finalMessages, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class FocusWindow : public CWindowWnd {
+ public:
+  std::vector<std::pair<uint32_t, CWindowWnd*>> focus;
+  std::vector<std::string> dropped;
+  LRESULT HandleMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KILLFOCUS || message == WM_SETFOCUS)
+      focus.emplace_back(message, reinterpret_cast<CWindowWnd*>(wParam));
+    if (message == WM_DROPFILES) dropped = *reinterpret_cast<const std::vector<std::string>*>(wParam);
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
+  }
+
+ protected:
+  std::string GetWindowClassName() const override { return "FocusWindow"; }
+};
+
+TEST(CWindowWndTest, KillFocusNamesTheWindowThatGetsTheFocus) {
+  FocusWindow first, second;
+  ASSERT_TRUE(first.Create(nullptr, "first", WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100));
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !first.focus.empty(); }));
+  ASSERT_TRUE(second.Create(nullptr, "second", WS_POPUP | WS_VISIBLE, 0, 200, 0, 100, 100));
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !second.focus.empty(); }));
+  ASSERT_FALSE(first.focus.empty());
+  EXPECT_EQ(first.focus.back(), (std::pair<uint32_t, CWindowWnd*>{WM_KILLFOCUS, &second}));
+  EXPECT_EQ(second.focus.back(), (std::pair<uint32_t, CWindowWnd*>{WM_SETFOCUS, &first}));
+  second.DestroyWindow();
+  first.DestroyWindow();
+}
+
+TEST(CWindowWndTest, DroppedFilesArriveAsPathsWhenAccepted) {
+  FocusWindow window;
+  ASSERT_TRUE(window.Create(nullptr, "drop", WS_POPUP | WS_VISIBLE, 0, 0, 0, 100, 100));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/tmp/a b.mp4"), QUrl::fromLocalFile("/tmp/folder")});
+  auto drop = [&] {
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.GetHWND(), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.GetHWND(), &event);
+  };
+  drop();
+  EXPECT_TRUE(window.dropped.empty()) << "a window that does not accept files gets none";
+  window.DragAcceptFiles(true);
+  drop();
+  EXPECT_EQ(window.dropped, (std::vector<std::string>{"/tmp/a b.mp4", "/tmp/folder"}));
+  window.DestroyWindow();
 }
 
 }  // namespace
