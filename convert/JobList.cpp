@@ -19,7 +19,10 @@ JobList::~JobList() {
   probes_.reset();
 }
 
-void JobList::AddIdentity(const FileIdentity& identity) {
+void JobList::Index(const ConversionJob& job) {
+  members_.insert(&job);
+  ++paths_[job.path];
+  const FileIdentity& identity = job.identity;
   if (!identity.known) return;
   auto& devices = identities_[identity.inode];
   for (auto& entry : devices) {
@@ -31,7 +34,11 @@ void JobList::AddIdentity(const FileIdentity& identity) {
   devices.emplace_back(identity.device, 1);
 }
 
-void JobList::RemoveIdentity(const FileIdentity& identity) {
+void JobList::Unindex(const ConversionJob& job) {
+  members_.erase(&job);
+  auto path = paths_.find(job.path);
+  if (path != paths_.end() && --path->second == 0) paths_.erase(path);
+  const FileIdentity& identity = job.identity;
   if (!identity.known) return;
   auto found = identities_.find(identity.inode);
   if (found == identities_.end()) return;
@@ -50,7 +57,7 @@ void JobList::AddJob(std::shared_ptr<ConversionJob> job) {
   ConversionJob* raw = job.get();
   {
     std::lock_guard<std::mutex> guard(lock_);
-    AddIdentity(job->identity);
+    Index(*job);
     jobs_.push_back(std::move(job));
   }
   importCount_.fetch_add(1);
@@ -74,12 +81,12 @@ std::vector<std::shared_ptr<ConversionJob>> JobList::Snapshot() const {
 
 bool JobList::Contains(const ConversionJob* job) const {
   std::lock_guard<std::mutex> guard(lock_);
-  return std::any_of(jobs_.begin(), jobs_.end(), [job](const auto& listed) { return listed.get() == job; });
+  return members_.count(job) > 0;
 }
 
 bool JobList::ContainsPath(const std::string& path) const {
   std::lock_guard<std::mutex> guard(lock_);
-  return std::any_of(jobs_.begin(), jobs_.end(), [&path](const auto& listed) { return listed->path == path; });
+  return paths_.count(path) > 0;
 }
 
 bool JobList::ContainsSourceFile(const FileIdentity& identity) const {
@@ -98,7 +105,7 @@ bool JobList::Remove(const ConversionJob* job) {
   if (found == jobs_.end()) return false;
   removed = std::move(*found);
   jobs_.erase(found);
-  RemoveIdentity(removed->identity);
+  Unindex(*removed);
   return true;
 }
 
@@ -107,6 +114,8 @@ void JobList::Clear() {
   std::lock_guard<std::mutex> guard(lock_);
   removed.swap(jobs_);
   identities_.clear();
+  paths_.clear();
+  members_.clear();
 }
 
 void JobList::ImportPaths(std::vector<std::string> paths) {

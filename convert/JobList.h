@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/MessageTarget.h"
@@ -57,14 +58,17 @@ class JobList {
   void WaitForProbes();
 
  private:
-  void AddIdentity(const FileIdentity& identity);
-  void RemoveIdentity(const FileIdentity& identity);
+  void Index(const ConversionJob& job);
+  void Unindex(const ConversionJob& job);
 
   app::MessageTarget& target_;
   mutable std::mutex lock_;
   std::vector<std::shared_ptr<ConversionJob>> jobs_;
   // Listed source files by inode, counted, for the output-name check of every job.
   std::unordered_map<ino_t, std::vector<std::pair<dev_t, int>>> identities_;
+  std::unordered_set<const ConversionJob*> members_;
+  // Listed paths, counted: a folder may list one path twice.
+  std::unordered_map<std::string, int> paths_;
   std::atomic<int> importCount_{0};
 
   struct Import {
