@@ -42,7 +42,6 @@ std::string Zlib(const std::string& text) { return Compress(text, 15); }
 class HttpClientTest : public ::testing::Test {
  protected:
   HttpClientTest() {
-    net::SetReceiveTimeLimitForTesting(300);
     auto& routes = server.Routes();
     routes.Get("/page", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("hello page", "text/plain");
@@ -100,6 +99,9 @@ class HttpClientTest : public ::testing::Test {
     });
   }
   ~HttpClientTest() override { net::SetReceiveTimeLimitForTesting(0); }
+
+  // The silent-server cases wait out the receive limit; a short one keeps them quick.
+  void ShortenReceiveLimit() { net::SetReceiveTimeLimitForTesting(300); }
 
   TestFolder folder;
   LoopbackHttpServer server;
@@ -216,6 +218,7 @@ TEST_F(HttpClientTest, PageCharsetRule) {
 }
 
 TEST_F(HttpClientTest, SilentServerEndsAtTheReceiveTimeLimit) {
+  ShortenReceiveLimit();
   std::string text = "stale";
   EXPECT_EQ(net::HttpGetSimple(server.Url("/silent"), text), net::kHttpFailure);
   EXPECT_EQ(text, "");
