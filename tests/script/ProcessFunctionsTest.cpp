@@ -89,7 +89,7 @@ TEST_F(ProcessFunctionsTest, BatchRunsInTheChosenFolderAndIsDeleted) {
 
 TEST_F(ProcessFunctionsTest, BatchTimeLimitReturnsWhileTheBatchRunsOn) {
   const std::string late = folder.File("late.txt");
-  ASSERT_TRUE(Load("check('runbat', R(vesk.runbat('sleep 2\\necho late > " + late + "\\n', nil, 200)), R(true))\n"
+  ASSERT_TRUE(Load("check('runbat', R(vesk.runbat('sleep 3\\necho late > " + late + "\\n', nil, 200)), R(true))\n"
                    "check('no argument', R(vesk.runbat()), R(false))\n"));
   ExpectChecksPassed();
   EXPECT_FALSE(std::filesystem::exists(late)) << "runbat waited for the whole batch";
