@@ -73,6 +73,9 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   } else if (options.discardOutput && !(options.mergeErrorIntoOutput && outPipe[1] >= 0)) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
+  // The child gets its three standard streams and nothing else of ours (log, sockets,
+  // other children's pipes), whatever was opened without close-on-exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!options.workingDirectory.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 TEST(ChildProcessTest, CapturesOutputAndExitStatus) {
@@ -41,4 +43,19 @@ TEST(ChildProcessTest, WaitForTimesOutThenKillEndsTheChild) {
   child.Kill();
   EXPECT_TRUE(child.WaitFor(5000, status));
   EXPECT_EQ(status, 128 + 9);
+}
+
+TEST(ChildProcessTest, ChildInheritsOnlyItsStandardStreams) {
+  int leaked[2];
+  ASSERT_EQ(pipe(leaked), 0);  // deliberately without close-on-exec
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureOutput = true;
+  ASSERT_TRUE(child.Start({"sh", "-c", "ls /proc/self/fd"}, options));
+  const std::string fds = child.ReadAllOutput();
+  child.Wait();
+  close(leaked[0]);
+  close(leaked[1]);
+  // 0, 1, 2 and the descriptor ls opens to read the folder.
+  EXPECT_EQ(fds, "0\n1\n2\n3\n");
 }
