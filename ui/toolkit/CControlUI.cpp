@@ -12,7 +12,7 @@ namespace toolkit {
 CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
-  if (m_pManager) m_pManager->ReapObjects(this);
+  // Every live manager forgets it; its own manager may already be gone.
   CPaintManagerUI::ForgetControl(this);
 }
 

@@ -18,6 +18,8 @@ class COptionUI : public CButtonUI {
   bool Activate() override;
 
   void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
+  // The manager is going away before the option.
+  void ForgetManager() { m_pManager = nullptr; }
   void SetAttribute(const std::string& name, const std::string& value) override;
   void PaintBkColor(QPainter& painter) override;
   void PaintStatusImage(QPainter& painter) override;

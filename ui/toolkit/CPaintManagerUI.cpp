@@ -114,6 +114,9 @@ CPaintManagerUI::~CPaintManagerUI() {
   delete root;
   FlushDelayedCleanup();
   m_asyncNotify.clear();
+  // Options built here but never attached outlive the manager; they must not call back.
+  for (auto& [group, options] : m_optionGroups)
+    for (COptionUI* option : options) option->ForgetManager();
 }
 
 void CPaintManagerUI::Init(CWindowWnd* window) { m_pWindow = window; }

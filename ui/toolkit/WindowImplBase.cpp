@@ -168,6 +168,7 @@ LRESULT WindowImplBase::OnNcHitTest(uint32_t, WPARAM, LPARAM lParam, bool&) {
   const UiRect& caption = m_PaintManager.GetCaptionRect();
   if (pt.x >= client.left + caption.left && pt.x < client.right - caption.right && pt.y >= caption.top &&
       pt.y < caption.bottom) {
+    m_PaintManager.UpdateLayout();
     CControlUI* control = m_PaintManager.FindControl(pt);
     if (control) {
       const std::string cls = control->GetClass();
