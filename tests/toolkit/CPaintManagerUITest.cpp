@@ -283,3 +283,56 @@ TEST(CPaintManagerUIHot, HoverMakesAControlHotAndShowsItsTooltip) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a popup does on a click: queue a notification to the window that opened it, then
+// close itself. The opener must get it while the popup and its control still exist.
+class PopupCloser : public INotifyUI {
+ public:
+  PopupCloser(FixtureWindow* popup, CPaintManagerUI* opener) : popup_(popup), opener_(opener) {}
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType != DUI_MSGTYPE_CLICK) return;
+    opener_->SendNotify(msg.pSender, "menuitem", 0, 0, true);
+    popup_->Close(0);
+  }
+
+ private:
+  FixtureWindow* popup_;
+  CPaintManagerUI* opener_;
+};
+
+class OpenerWindow : public FixtureWindow {
+ public:
+  using FixtureWindow::FixtureWindow;
+  FixtureWindow* popup = nullptr;
+  bool popupAliveAtMenuItem = false;
+  std::string senderName;
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType == "menuitem") {
+      popupAliveAtMenuItem = popup->IsWindow();
+      senderName = msg.pSender->GetName();
+    }
+  }
+};
+
+TEST(CPaintManagerUIQueued, NotificationQueuedBeforeACloseArrivesWhileTheSenderExists) {
+  testing_support::TestFolder folder;
+  toolkit_test::WriteFile(folder.File("controls.xml"), kControlsLayout);
+  OpenerWindow opener(folder.Path(), "controls.xml");
+  FixtureWindow popup(folder.Path(), "controls.xml");
+  ASSERT_TRUE(opener.CreateAt(0, 0));
+  ASSERT_TRUE(popup.CreateAt(50, 50));
+  opener.popup = &popup;
+  PopupCloser closer(&popup, opener.GetPaintManager());
+  popup.GetPaintManager()->AddNotifier(&closer);
+  const UiPoint p = Centre(popup.Find("ok"));
+  popup.Click(p.x, p.y);
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !popup.IsWindow(); }));
+  EXPECT_TRUE(opener.popupAliveAtMenuItem);
+  EXPECT_EQ(opener.senderName, "ok");
+  popup.GetPaintManager()->RemoveNotifier(&closer);
+  opener.DestroyWindow();
+}
+
+}  // namespace

@@ -119,3 +119,40 @@ TEST(LinearLayoutScrolling, ListShowsItsScrollBarOnlyWhenRowsOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A size subscriber may move its control again (as the output folder button moves itself
+// into its edit); it is called after every layout and never recursively.
+TEST(LinearLayoutSizeEvent, SubscriberRunsAfterEachLayoutAndMayMoveTheControl) {
+  CPaintManagerUI manager;
+  CDialogBuilder builder;
+  CControlUI* root = builder.CreateFromText(
+      R"(<HorizontalLayout><Control name="edit"/><Control name="button" width="20"/></HorizontalLayout>)", nullptr,
+      &manager);
+  ASSERT_NE(root, nullptr);
+  manager.AttachDialog(root);
+  CControlUI* edit = manager.FindControl("edit");
+  CControlUI* button = manager.FindControl("button");
+  int calls = 0;
+  button->OnSize += [&](void* param) {
+    ++calls;
+    auto* self = static_cast<CControlUI*>(param);
+    UiRect rc = self->GetPos();
+    const int width = rc.GetWidth();
+    rc.right = edit->GetPos().right - 4;
+    rc.left = rc.right - width;
+    self->SetPos(rc);
+    return false;
+  };
+  manager.SetClientSize(200, 30);
+  manager.UpdateLayout(true);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(button->GetPos(), (UiRect{156, 0, 176, 30}));
+  manager.SetClientSize(300, 30);
+  manager.UpdateLayout(true);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(button->GetPos(), (UiRect{256, 0, 276, 30}));
+}
+
+}  // namespace
