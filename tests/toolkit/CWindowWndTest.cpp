@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "tests/toolkit/ToolkitTestSupport.h"
+#include "app/MessageTarget.h"
 #include "ui/toolkit/CWindowWnd.h"
+#include "ui/toolkit/WindowMessageTarget.h"
 
 using namespace toolkit;
 
@@ -209,6 +211,28 @@ TEST(CWindowWndTest, DroppedFilesArriveAsPathsWhenAccepted) {
   drop();
   EXPECT_EQ(window.dropped, (std::vector<std::string>{"/tmp/a b.mp4", "/tmp/folder"}));
   window.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowMessageTargetTest, CoreSeamReachesTheWindowUntilItIsGone) {
+  auto window = std::make_unique<PlainWindow>();
+  ASSERT_TRUE(window->Create(nullptr, "main", WS_POPUP, 0, 0, 0, 100, 100));
+  WindowMessageTarget target(window->GetHandle());
+  app::SetMainMessageTarget(&target);
+  std::atomic<intptr_t> answer{-1};
+  std::thread worker([&] { answer = app::SendToMain(kQuestion, 3, 0); });
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return answer.load() != -1; }));
+  worker.join();
+  EXPECT_EQ(answer.load(), 43);
+  window.reset();
+  std::thread late([&] { answer = app::SendToMain(kQuestion, 3, 0); });
+  late.join();
+  EXPECT_EQ(answer.load(), 0);
+  EXPECT_FALSE(app::PostToMain(kQuestion, 0, 0));
+  app::SetMainMessageTarget(nullptr);
 }
 
 }  // namespace
