@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "tests/toolkit/ToolkitTestSupport.h"
@@ -22,6 +23,8 @@ struct LayoutCase {
   int height;
   std::map<std::string, UiRect> expected;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
 
 class LinearLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
