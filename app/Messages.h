@@ -22,6 +22,8 @@ enum Message : uint32_t {
   kMsgProbeEnded = 1039,
   kMsgTypeSelect = 1040,        // a target was chosen: wParam its category title (const char*),
                                 // lParam the profile record; sent, valid during the call
+  kMsgSetTimer = 1041,          // wParam the timer id, lParam the period in ms; posted. The
+                                // window (re)starts that timer on itself (announcements).
 };
 
 // Timers of the main window.

@@ -26,6 +26,16 @@ ProductIdentity::ProductIdentity() {
   feed.forumAddress = baseAddress;
 }
 
+UpdateFeedRecord ProductIdentity::FeedSnapshot() {
+  std::lock_guard<std::mutex> lock(feedLock);
+  return feed;
+}
+
+void ProductIdentity::PublishFeed(const UpdateFeedRecord& record) {
+  std::lock_guard<std::mutex> lock(feedLock);
+  feed = record;
+}
+
 std::pair<std::string, std::string> ProductIdentity::NextAnnouncement() {
   std::lock_guard<std::mutex> lock(listLock);
   ++rotationIndex_;

@@ -33,7 +33,13 @@ class ProductIdentity {
   std::string helpPageAddress;
   std::string baseAddress;
   int32_t newVersionFlag = 0;
+  // Guarded by feedLock: the update check publishes a whole new record at its end, and
+  // the window's commands and the other feed threads read copies (FeedSnapshot), so a
+  // click during a check never reads a text that is being replaced.
   UpdateFeedRecord feed;
+  std::mutex feedLock;
+  UpdateFeedRecord FeedSnapshot();
+  void PublishFeed(const UpdateFeedRecord& record);
 
   // Guarded by listLock.
   std::vector<Announcement> announcements;

@@ -1,0 +1,162 @@
+#include "net/UpdateCheck.h"
+
+#include <atomic>
+#include <string>
+
+#include "app/APPCONFIG.h"
+#include "app/Log.h"
+#include "app/MessageTarget.h"
+#include "app/Messages.h"
+#include "app/NotifyUser.h"
+#include "app/ProductIdentity.h"
+#include "net/AnnouncementFeed.h"
+#include "net/FeedThreads.h"
+#include "net/UpdateFeedParser.h"
+#include "platform/CodePage.h"
+#include "platform/ThreadServices.h"
+
+namespace net {
+namespace {
+
+constexpr intptr_t kAnswerYes = 6;
+constexpr intptr_t kShowQuestion = 1;
+constexpr intptr_t kShowLatestVersion = 2;
+constexpr intptr_t kShowUnreachable = 3;
+
+std::atomic<bool> g_checkBusy{false};
+
+// Taken without waiting; released on every path that took it.
+class BusyGuard {
+ public:
+  BusyGuard() {
+    bool expected = false;
+    taken_ = g_checkBusy.compare_exchange_strong(expected, true);
+  }
+  ~BusyGuard() {
+    if (taken_) g_checkBusy.store(false);
+  }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+  bool Taken() const { return taken_; }
+
+ private:
+  bool taken_ = false;
+};
+
+class ThreadServices {
+ public:
+  ThreadServices() : ready_(platform::InitializeThreadServices()) {}
+  ~ThreadServices() {
+    if (ready_) platform::UninitializeThreadServices();
+  }
+  ThreadServices(const ThreadServices&) = delete;
+  ThreadServices& operator=(const ThreadServices&) = delete;
+
+ private:
+  bool ready_;
+};
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The feed travels over plain HTTP, so its download address could name anything the
+// desktop knows how to open; only web addresses go to the browser.
+bool IsWebAddress(const std::string& address) {
+  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
+}
+
+// The feed, then (when that failed or the feed asks for it) the fallback address, and
+// the feed once more when the fallback gave nothing. 1 when the last reading succeeded.
+int FetchFeed(const app::ProductIdentity& identity, app::UpdateFeedRecord& record) {
+  int result = ParseUpdateFeed(identity.updateFeedAddress, record);
+  if (result != 1 || record.useFallback != 0) {
+    result = ParseUpdateFeed(identity.fallbackUpdateFeedAddress, record);
+    if (result == 0) result = ParseUpdateFeed(identity.updateFeedAddress, record);
+  }
+  return result;
+}
+
+void MarkFirstUseDone() {
+  app::APPCONFIG& settings = app::Settings();
+  if (settings.firstuse.intValue == 0) return;
+  settings.firstuse.intValue = 0;
+  settings.Save(settings.firstuse);
+}
+
+}  // namespace
+
+std::string NewVersionQuestion(const std::string& version, const std::string& news) {
+  return platform::Utf8ToAnsi("发现新版本：") + version + platform::Utf8ToAnsi("，更新内容：\n\n") + news +
+         platform::Utf8ToAnsi("\n\n是否更新？");
+}
+
+std::string DownloadAddressToOpen(const std::string& downloadAddress) {
+  std::string address = downloadAddress;
+  for (size_t at = 0; (at = address.find(".rar", at)) != std::string::npos; at += 4) {
+    address.replace(at, 4, ".exe");
+  }
+  return address;
+}
+
+UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks) {
+  ThreadServices services;
+  BusyGuard busy;
+  if (!busy.Taken()) return UpdateCheckOutcome::kBusy;
+
+  hooks.OnUpdateCheckBegin();
+
+  app::ProductIdentity& identity = app::Identity();
+  app::UpdateFeedRecord record = identity.FeedSnapshot();
+  record.helpAddress = identity.helpPageAddress;
+  const int fetched = FetchFeed(identity, record);
+  identity.PublishFeed(record);
+  if (fetched != 1) {
+    app::SendToMain(app::kMsgShowText, kShowUnreachable, 0);
+    return UpdateCheckOutcome::kUnreachable;
+  }
+
+  StartFeedThread(AnnouncementFeed);
+  app::NotifyUser(record.news, app::kNotifyStatusLine);
+  MarkFirstUseDone();
+
+  UpdateCheckOutcome outcome = UpdateCheckOutcome::kUpToDate;
+  if (record.version != identity.versionText) {
+    outcome = UpdateCheckOutcome::kOtherVersion;
+    identity.newVersionFlag = 1;
+    if (manual) {
+      const std::string question = NewVersionQuestion(record.version, record.news);
+      const intptr_t answer =
+          app::SendToMain(app::kMsgShowText, kShowQuestion, reinterpret_cast<intptr_t>(question.c_str()));
+      if (answer == kAnswerYes) {
+        const std::string address = DownloadAddressToOpen(record.downloadAddress);
+        if (IsWebAddress(address)) {
+          hooks.OpenDownloadAddress(address);
+        } else {
+          app::WriteLog("update: download address \"" + address + "\" is not a web address; not opened");
+        }
+      }
+    } else {
+      app::PostToMain(app::kMsgNewVersion, 0, 0);
+    }
+  } else if (manual) {
+    app::PostToMain(app::kMsgShowText, kShowLatestVersion, 0);
+  } else {
+    app::NotifyUser(platform::Utf8ToAnsi("当前版本是最新版!"), app::kNotifyStatusLine);
+  }
+
+  hooks.OnUpdateCheckEnd(manual);
+  return outcome;
+}
+
+void StartUpdateCheck(bool manual, UpdateHooks& hooks) {
+  StartFeedThread([manual, &hooks] { UpdateCheck(manual, hooks); });
+}
+
+}  // namespace net
