@@ -43,11 +43,14 @@ app::ScriptList ParseCatalogue(const std::string& text, const std::string& direc
     app::ScriptEntry entry;
     size_t nameEnd, descEnd, verEnd;
     entry.name = ValueAfter(text, name, kName.size(), nameEnd);
+    // An entry's desc and ver belong to it only when they come before the next entry's
+    // name; a line without them ends the reading instead of borrowing the next line's.
+    const size_t nextName = nameEnd == npos ? npos : text.find(kName, nameEnd);
     size_t desc = nameEnd == npos ? npos : text.find(kDesc, nameEnd);
-    if (desc == npos) break;
+    if (desc == npos || desc > nextName) break;
     entry.description = ValueAfter(text, desc, kDesc.size(), descEnd);
     size_t ver = descEnd == npos ? npos : text.find(kVer, descEnd);
-    if (ver == npos) break;
+    if (ver == npos || ver > nextName) break;
     entry.version = ValueAfter(text, ver, kVer.size(), verEnd);
     if (FileExists(directory + entry.name + ".txt")) list.push_back(std::move(entry));
     name = verEnd == npos ? npos : text.find(kName, verEnd);

@@ -11,8 +11,9 @@ namespace script {
 
 inline constexpr const char* kCatalogueFileName = "script.xml";
 
-// Reads entries by plain text search; an entry cut short by a missing desc or ver ends
-// the reading, and an entry whose file directory + name + ".txt" is missing is dropped.
+// Reads entries by plain text search, attributes in the order name, desc, ver. An entry
+// without its own desc or ver (none before the next name) ends the reading; an entry
+// whose file directory + name + ".txt" is missing is dropped.
 app::ScriptList ParseCatalogue(const std::string& text, const std::string& directory);
 
 // Replaces the settings' script list from the catalogue in the settings' data directory.
