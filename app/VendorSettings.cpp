@@ -13,6 +13,7 @@ VendorSettings LoadVendorSettings() {
   VendorSettings settings;
   settings.hostName = kDefaultVendorHost;
   settings.baseAddress = std::string("http://") + kDefaultVendorHost + "/";
+  settings.scriptKey = kDefaultScriptKey;
 
   std::error_code ec;
   if (!std::filesystem::exists(VendorSettingsPath(), ec)) return settings;
@@ -24,7 +25,7 @@ VendorSettings LoadVendorSettings() {
   } else if (settings.hostName != kDefaultVendorHost) {
     settings.baseAddress = "http://" + settings.hostName + "/";
   }
-  settings.scriptKey = file.Value("script_key");
+  if (std::string key = file.Value("script_key"); !key.empty()) settings.scriptKey = key;
   return settings;
 }
 

@@ -13,6 +13,11 @@ struct VendorSettings {
 };
 
 inline constexpr const char* kDefaultVendorHost = "updates.tovanix.invalid";
+// The vendor's public script key built into the program: base64 of the 32 raw Ed25519
+// key bytes that tovanix-script-keygen prints. This tree carries no vendor, so it is
+// empty and, until data/vendor.ini names a key, no downloaded script is ever written.
+// A vendor's release build puts its own public key here (never the secret one).
+inline constexpr const char* kDefaultScriptKey = "";
 
 // Reads the file; a missing file or key keeps the default.
 VendorSettings LoadVendorSettings();
