@@ -30,6 +30,9 @@ std::string HelpText() {
          "  -l, --list             list the targets with their ids and exit\n"
          "  -q, --quiet            no progress lines\n"
          "  -h, --help             this text\n"
+         "      --check-update     run one manual update check against the vendor site and print what\n"
+         "                         the window would show and, per script, downloaded/current/refused\n"
+         "                         (exit status 0 when the feed was read and every script verified)\n"
          "\n"
          "Output files are named after their source with the format as extension (clip.MP4);\n"
          "when two sources share a name, the later one gets \" (2)\" and so on.\n"
@@ -51,6 +54,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
     std::string text;
     if (argument == "-h" || argument == "--help") {
       options.help = true;
+    } else if (argument == "--check-update") {
+      options.checkUpdate = true;
     } else if (argument == "-l" || argument == "--list") {
       options.listTargets = true;
     } else if (argument == "-q" || argument == "--quiet") {
@@ -85,7 +90,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
       options.inputs.push_back(argument);
     }
   }
-  if (options.help || options.listTargets) return true;
+  if (options.help || options.listTargets || options.checkUpdate) return true;
   if (options.profileId > 0 && !options.format.empty()) {
     error = "give either --target or --format, not both";
     return false;

@@ -16,6 +16,7 @@ struct CliOptions {
   bool listTargets = false;
   bool quiet = false;
   bool help = false;
+  bool checkUpdate = false;         // --check-update: one manual update check, then exit
 };
 
 // Fills options from the arguments (without the program name). False with a message in

@@ -17,6 +17,7 @@
 #include "tools/tovanix-cli/CliOptions.h"
 #include "tools/tovanix-cli/ConsoleTarget.h"
 #include "tools/tovanix-cli/ScriptCatalogueFile.h"
+#include "tools/tovanix-cli/UpdateCheckConsole.h"
 
 namespace {
 
@@ -79,6 +80,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!app::StartCore(arguments)) return 1;
+  if (options.checkUpdate) {
+    const int status = cli::RunUpdateCheck(stdout);
+    app::StopCore();
+    return status;
+  }
 
   convert::CategoryList categories;
   convert::ProfileList profiles;
