@@ -34,7 +34,7 @@ class AnnouncementFeedTest : public ::testing::Test {
   }
 
   testing_support::TestFolder folder_;
-  testing_support::FeedTestSite site_;
+  feed_testing::FeedTestSite site_;
 };
 
 }  // namespace
@@ -59,7 +59,7 @@ TEST(AnnouncementReadingTest, Blocks) {
 }
 
 TEST_F(AnnouncementFeedTest, ThreeEntriesSetTheRotationTimerAndShowTheFirst) {
-  testing_support::RecordingTarget window;
+  feed_testing::RecordingTarget window;
   site_.Put("/ad.xml", kThreeBlocks);
   PointFeedAt(site_.Url("/ad.xml"));
   net::AnnouncementFeed();
@@ -78,7 +78,7 @@ TEST_F(AnnouncementFeedTest, ThreeEntriesSetTheRotationTimerAndShowTheFirst) {
 }
 
 TEST_F(AnnouncementFeedTest, OneEntryIsShownWithoutATimer) {
-  testing_support::RecordingTarget window;
+  feed_testing::RecordingTarget window;
   site_.Put("/ad.xml", "<ad><name>Only</name><url>http://x/only</url></ad>");
   PointFeedAt(site_.Url("/ad.xml"));
   net::AnnouncementFeed();
@@ -92,7 +92,7 @@ TEST_F(AnnouncementFeedTest, OneEntryIsShownWithoutATimer) {
 }
 
 TEST_F(AnnouncementFeedTest, AnUnreachableDocumentEmptiesTheListAndShowsNothing) {
-  testing_support::RecordingTarget window;
+  feed_testing::RecordingTarget window;
   {
     std::lock_guard<std::mutex> lock(app::Identity().listLock);
     app::Identity().announcements = {{"stale", "u"}};
@@ -110,7 +110,7 @@ TEST_F(AnnouncementFeedTest, NothingHappensWithoutAWindowOrWithoutAnAddress) {
   EXPECT_EQ(site_.CountRequests("/ad.xml"), 0);
   EXPECT_TRUE(List().empty());
 
-  testing_support::RecordingTarget window;
+  feed_testing::RecordingTarget window;
   PointFeedAt("");
   net::AnnouncementFeed();
   EXPECT_TRUE(site_.RequestedPaths().empty());

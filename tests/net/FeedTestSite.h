@@ -1,5 +1,6 @@
 #pragma once
-// Fixtures for the feed and script-synchronisation tests: a vendor site on 127.0.0.1
+// Fixtures for the feed and script-synchronisation tests (their own namespace, so they
+// never meet the other suites' recorders of the same name): a vendor site on 127.0.0.1
 // whose files can change between requests, a message target and a notice handler that
 // record what the window would be told, and the log's text.
 #include <atomic>
@@ -17,7 +18,10 @@
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/support/TestFolder.h"
 
-namespace testing_support {
+namespace feed_testing {
+
+using testing_support::LoopbackHttpServer;
+using testing_support::TestFolder;
 
 // Serves whatever was last put at a path; everything else is 404.
 class FeedTestSite {
@@ -183,4 +187,4 @@ inline std::string ReadLogText(const std::string& path) {
   return platform::Utf16ToAnsi(wide);
 }
 
-}  // namespace testing_support
+}  // namespace feed_testing

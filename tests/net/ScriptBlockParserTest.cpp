@@ -80,7 +80,7 @@ TEST(ScriptBlockParserTest, FoldersOutsideTheProgramFolderFallBackToTheDefault) 
     EXPECT_EQ(record.scriptPath, c.expected) << c.path;
   }
   app::CloseLog();
-  const std::string log = testing_support::ReadLogText(folder.File("quarvel.txt"));
+  const std::string log = feed_testing::ReadLogText(folder.File("quarvel.txt"));
   EXPECT_NE(log.find("script folder \"/etc/\" leaves the program folder"), std::string::npos) << log;
   EXPECT_NE(log.find("script folder \"data/../../x\" leaves the program folder"), std::string::npos);
 }
@@ -104,7 +104,7 @@ TEST(ScriptBlockParserTest, NamesThatAreNotPlainFileNamesAreSkippedWithALogLine)
   EXPECT_EQ(climbing.serverScripts.at(0).fileName, "a.txt");
 
   app::CloseLog();
-  const std::string log = testing_support::ReadLogText(folder.File("quarvel.txt"));
+  const std::string log = feed_testing::ReadLogText(folder.File("quarvel.txt"));
   EXPECT_NE(log.find("script \"../evil\" skipped"), std::string::npos) << log;
   EXPECT_NE(log.find("script \"a/b\" skipped"), std::string::npos);
   EXPECT_NE(log.find("script extension \"/../../x\""), std::string::npos);

@@ -57,9 +57,9 @@ class UpdateCheckTest : public ::testing::Test {
   }
 
   testing_support::TestFolder folder_;
-  testing_support::FeedTestSite site_;
-  testing_support::RecordingTarget window_;
-  testing_support::RecordingNotices notices_;
+  feed_testing::FeedTestSite site_;
+  feed_testing::RecordingTarget window_;
+  feed_testing::RecordingNotices notices_;
   RecordingHooks hooks_;
 };
 
@@ -91,7 +91,7 @@ TEST_F(UpdateCheckTest, AnyOtherVersionCountsAsNew) {
   // Older, newer and missing version texts alike; automatic checks only post the label.
   for (const std::string& document : {Feed("2019"), Feed("2021"), std::string("<news>no version</news>")}) {
     app::DestroyIdentity();
-    testing_support::RecordingTarget window;
+    feed_testing::RecordingTarget window;
     site_.Put(kFeedPath, document);
     EXPECT_EQ(net::UpdateCheck(false, hooks_), net::UpdateCheckOutcome::kOtherVersion) << document;
     net::WaitForFeedThreads();
@@ -130,7 +130,7 @@ TEST_F(UpdateCheckTest, ManualNewVersionOpensNothingOnNoOrForANonWebAddress) {
   net::UpdateCheck(true, hooks);
   app::CloseLog();
   EXPECT_EQ(hooks.Calls(), (std::vector<std::string>{"begin", "end(manual)"}));
-  EXPECT_NE(testing_support::ReadLogText(folder_.File("quarvel.txt")).find("is not a web address"),
+  EXPECT_NE(feed_testing::ReadLogText(folder_.File("quarvel.txt")).find("is not a web address"),
             std::string::npos);
 }
 
@@ -168,7 +168,7 @@ TEST_F(UpdateCheckTest, FallbackOrder) {
        {kFeedPath, kFeedPath, kFeedPath, "/fallback.xml"}, "2031"},
   };
   for (const Case& c : cases) {
-    testing_support::FeedTestSite site;
+    feed_testing::FeedTestSite site;
     folder_.Write("data/vendor.ini", "base=" + site.Base() + "\n");
     app::DestroyIdentity();
     app::Identity().fallbackUpdateFeedAddress = site.Url("/fallback.xml");

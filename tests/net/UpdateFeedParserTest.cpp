@@ -86,7 +86,7 @@ TEST(UpdateFeedParserTest, PlanbIsADecimalNumberEndingAtTheNextTag) {
 }
 
 TEST(UpdateFeedParserTest, FetchingEmptiesTheServerScriptsAndNeedsANonEmptyDocument) {
-  testing_support::FeedTestSite site;
+  feed_testing::FeedTestSite site;
   site.Put("/feed.xml", "<version>2020</version>");
   site.Put("/empty.xml", "");
 

@@ -35,7 +35,7 @@ std::string FillBase(std::string text, const std::string& base) {
 
 TEST(LocalVendorSiteTest, AFreshProgramIsCurrentAgainstTheShippedSite) {
   testing_support::TestFolder folder;
-  testing_support::FeedTestSite site;
+  feed_testing::FeedTestSite site;
   testing_support::TestSigningKey key;
   const std::filesystem::path root = testing_support::SourceRoot();
 
@@ -62,8 +62,8 @@ TEST(LocalVendorSiteTest, AFreshProgramIsCurrentAgainstTheShippedSite) {
     std::lock_guard<std::mutex> lock(app::Settings().lock);
     app::Settings().dataDirectory = folder.File("data/");
   }
-  testing_support::RecordingTarget window;
-  testing_support::RecordingNotices notices;
+  feed_testing::RecordingTarget window;
+  feed_testing::RecordingNotices notices;
   script::CatalogueUpdateHooks hooks;
 
   EXPECT_EQ(net::UpdateCheck(true, hooks), net::UpdateCheckOutcome::kUpToDate);

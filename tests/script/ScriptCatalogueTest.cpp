@@ -82,7 +82,7 @@ TEST_F(ScriptCatalogueTest, WritingKeepsTheOrderAndLeavesOutValuesWithAQuote) {
             "<script name=\"b\" desc=\"Bee\" ver=\"2\"/>\n"
             "<script name=\"c\" desc=\"line\nbreak\" ver=\"3\"/>\n"
             "<script name=\"all\" desc=\"All\" ver=\"9\"/>\n");
-  EXPECT_NE(testing_support::ReadLogText(folder_.File("quarvel.txt")).find("\"a\" not stored"), std::string::npos);
+  EXPECT_NE(feed_testing::ReadLogText(folder_.File("quarvel.txt")).find("\"a\" not stored"), std::string::npos);
 
   // What was written reads back as it was.
   script::ReadCatalogue();

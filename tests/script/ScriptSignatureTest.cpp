@@ -24,7 +24,9 @@ TEST(ScriptSignatureTest, Base64RoundTripAndStrictness) {
   for (const Case& c : cases) {
     std::string decoded;
     EXPECT_EQ(script::DecodeBase64(c.text, decoded), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(decoded, c.bytes) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(decoded, c.bytes) << c.text;
+    }
   }
 }
 

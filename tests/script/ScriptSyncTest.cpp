@@ -71,14 +71,14 @@ class ScriptSyncTest : public ::testing::Test {
   }
   std::string LogText() {
     app::CloseLog();
-    return testing_support::ReadLogText(folder_.File("quarvel.txt"));
+    return feed_testing::ReadLogText(folder_.File("quarvel.txt"));
   }
 
   TestFolder folder_;
-  testing_support::FeedTestSite site_;
+  feed_testing::FeedTestSite site_;
   testing_support::TestSigningKey vendor_;
-  testing_support::RecordingTarget window_;
-  testing_support::RecordingNotices notices_;
+  feed_testing::RecordingTarget window_;
+  feed_testing::RecordingNotices notices_;
 };
 
 }  // namespace
@@ -174,7 +174,7 @@ TEST_F(ScriptSyncTest, FetchOrderFollowsTheFallbackFlag) {
        {"/s/a.txt", "/s/a.txt", "/s2/a.txt", "/s/a.txt.sig", "/s/a.txt.sig", "/s2/a.txt.sig"}},
   };
   for (const Case& c : cases) {
-    testing_support::FeedTestSite site;
+    feed_testing::FeedTestSite site;
     folder_.Write("data/vendor.ini", "script_key=" + vendor_.PublicKey() + "\n");
     site.Put("/s2/a.txt", "A2");
     site.Put("/s2/a.txt.sig", vendor_.Sign("A2"));
