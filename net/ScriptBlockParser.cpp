@@ -45,7 +45,7 @@ std::string FolderFromFeed(const Attribute& path) {
   if (!path.Found()) return kDefaultScriptPath;
   std::string folder = Trim(path.value);
   if (!IsContainedFolder(folder)) {
-    app::WriteLog("update feed: script folder \"" + folder + "\" leaves the program folder; using \"" +
+    app::WriteLog("update feed: script folder \"" + LoggableText(folder) + "\" leaves the program folder; using \"" +
                   kDefaultScriptPath + "\"");
     return kDefaultScriptPath;
   }
@@ -59,7 +59,7 @@ std::string ExtensionFromFeed(const Attribute& ext) {
   if (!ext.Found()) return kDefaultScriptExtension;
   std::string extension = Trim(ext.value);
   if (!extension.empty() && !IsPlainFileName(extension)) {
-    app::WriteLog("update feed: script extension \"" + extension + "\" is not a plain file-name part; using \"" +
+    app::WriteLog("update feed: script extension \"" + LoggableText(extension) + "\" is not a plain file-name part; using \"" +
                   kDefaultScriptExtension + "\"");
     return kDefaultScriptExtension;
   }
@@ -82,6 +82,14 @@ bool IsContainedFolder(const std::string& path) {
     start = slash + 1;
   }
   return true;
+}
+
+std::string LoggableText(const std::string& text) {
+  std::string loggable = text;
+  for (char& c : loggable) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  return loggable;
 }
 
 bool IsPlainFileName(const std::string& name) {
@@ -124,7 +132,7 @@ void ParseScriptBlock(const std::string& block, app::UpdateFeedRecord& record) {
     entry.description = desc.Found() ? desc.value : name.value;
     entry.version = ver.value;
     if (!IsPlainFileName(entry.name)) {
-      app::WriteLog("update feed: script \"" + entry.name + "\" skipped: its name is not a plain file name");
+      app::WriteLog("update feed: script \"" + LoggableText(entry.name) + "\" skipped: its name is not a plain file name");
     } else {
       entry.fileName = entry.name + record.scriptExtension;
       entry.firstAddress = record.scriptRoot + entry.fileName;

@@ -26,4 +26,8 @@ bool IsContainedFolder(const std::string& path);
 // One file-name component: not empty, no "/" or "\\", no "..", no control characters.
 bool IsPlainFileName(const std::string& name);
 
+// Feed text for a log line: control characters become "?", so a value cannot start a
+// line of its own in the log.
+std::string LoggableText(const std::string& text);
+
 }  // namespace net

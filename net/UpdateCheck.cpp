@@ -11,6 +11,7 @@
 #include "app/ProductIdentity.h"
 #include "net/AnnouncementFeed.h"
 #include "net/FeedThreads.h"
+#include "net/ScriptBlockParser.h"
 #include "net/UpdateFeedParser.h"
 #include "platform/CodePage.h"
 #include "platform/ThreadServices.h"
@@ -139,7 +140,7 @@ UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks) {
         if (IsWebAddress(address)) {
           hooks.OpenDownloadAddress(address);
         } else {
-          app::WriteLog("update: download address \"" + address + "\" is not a web address; not opened");
+          app::WriteLog("update: download address \"" + LoggableText(address) + "\" is not a web address; not opened");
         }
       }
     } else {

@@ -7,6 +7,7 @@
 
 #include "app/APPCONFIG.h"
 #include "app/Log.h"
+#include "net/ScriptBlockParser.h"
 #include "script/ReplaceFile.h"
 
 namespace script {
@@ -92,7 +93,7 @@ bool WriteCatalogue() {
     directory = settings.dataDirectory;
   }
   for (const std::string& name : leftOut) {
-    app::WriteLog("script catalogue: \"" + name + "\" not stored: the line format cannot hold a double quote");
+    app::WriteLog("script catalogue: \"" + net::LoggableText(name) + "\" not stored: the line format cannot hold a double quote");
   }
   return ReplaceFile(directory + kCatalogueFileName, text);
 }

@@ -13,6 +13,7 @@
 #include "app/ProductIdentity.h"
 #include "app/VendorSettings.h"
 #include "net/HttpClient.h"
+#include "net/ScriptBlockParser.h"
 #include "platform/CodePage.h"
 #include "script/ReplaceFile.h"
 #include "script/ScriptCatalogue.h"
@@ -91,7 +92,8 @@ DownloadOutcome DownloadScript(const app::ScriptEntry& entry, const std::string&
     outcome = ReplaceFile(path, text) ? DownloadOutcome::kWritten : DownloadOutcome::kWriteFailed;
   }
   if (outcome != DownloadOutcome::kWritten) {
-    app::WriteLog("script \"" + entry.name + "\" version \"" + entry.version + "\" not written (" +
+    app::WriteLog("script \"" + net::LoggableText(entry.name) + "\" version \"" + net::LoggableText(entry.version) +
+                  "\" not written (" +
                   DownloadOutcomeText(outcome) + "); the local file stays as it was");
   }
   return outcome;

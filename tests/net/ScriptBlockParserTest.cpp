@@ -108,4 +108,6 @@ TEST(ScriptBlockParserTest, NamesThatAreNotPlainFileNamesAreSkippedWithALogLine)
   EXPECT_NE(log.find("script \"../evil\" skipped"), std::string::npos) << log;
   EXPECT_NE(log.find("script \"a/b\" skipped"), std::string::npos);
   EXPECT_NE(log.find("script extension \"/../../x\""), std::string::npos);
+  // A feed value cannot start a log line of its own.
+  EXPECT_NE(log.find("script \"new?line\" skipped"), std::string::npos);
 }
