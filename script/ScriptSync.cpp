@@ -93,8 +93,7 @@ DownloadOutcome DownloadScript(const app::ScriptEntry& entry, const std::string&
   }
   if (outcome != DownloadOutcome::kWritten) {
     app::WriteLog("script \"" + net::LoggableText(entry.name) + "\" version \"" + net::LoggableText(entry.version) +
-                  "\" not written (" +
-                  DownloadOutcomeText(outcome) + "); the local file stays as it was");
+                  "\" not written (" + DownloadOutcomeText(outcome) + "); the local file stays as it was");
   }
   return outcome;
 }
