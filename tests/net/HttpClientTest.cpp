@@ -11,6 +11,7 @@
 
 #include "app/ProductIdentity.h"
 #include "platform/CodePage.h"
+#include "tests/net/Compression.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/support/TestFolder.h"
 
@@ -23,21 +24,8 @@ using testing_support::TestFolder;
 // Nothing listens on port 1 of the loopback address: connections are refused at once.
 const std::string kRefusingAddress = "http://127.0.0.1:1/";
 
-std::string Compress(const std::string& text, int windowBits) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-std::string Gzip(const std::string& text) { return Compress(text, 15 + 16); }
-std::string Zlib(const std::string& text) { return Compress(text, 15); }
+using testing_support::Gzip;
+using testing_support::Zlib;
 
 class HttpClientTest : public ::testing::Test {
  protected:

@@ -3,21 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "tests/net/Compression.h"
+
 namespace {
 
-std::string Deflate(const std::string& text, int windowBits) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
+using testing_support::Deflate;
 
 TEST(InflateBodyTest, HeadersAreDetectedAndErrorsKeepWhatCameBefore) {
   const std::string text = "The quick brown fox jumps over the lazy dog. ";

@@ -5,6 +5,7 @@
 #include "app/ProductIdentity.h"
 #include "net/HttpClient.h"
 #include "platform/CodePage.h"
+#include "tests/net/Compression.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/script/LuaScriptTest.h"
 
@@ -13,19 +14,7 @@ namespace {
 using testing_support::LoopbackHttpServer;
 using testing_support::LuaScriptTest;
 
-std::string Gzip(const std::string& text) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, text.size()) + 32, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = static_cast<uInt>(text.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
+using testing_support::Gzip;
 
 // Replaces every "$URL" of a script with the server's address and "$HOST" with its host.
 std::string WithServer(std::string body, const LoopbackHttpServer& server) {
