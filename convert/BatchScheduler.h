@@ -5,7 +5,8 @@
 // through the job list's message target:
 //   1028 (wParam 1) "converting, please wait", then 1035 wParam -1: the batch begins;
 //   1035 wParam 0, lParam the job: a job starts (its state is converting);
-//   1037 (posted) wParam the percentage, lParam the job;
+//   1037 (posted) wParam the percentage, lParam the job; it arrives later, so the window
+//        asks JobList::Contains before it touches the job;
 //   1036 wParam 0, lParam the job: a job ended, its state says converted or failed;
 //   1036 wParam -1, lParam the BatchSummary: the batch ended.
 #include <atomic>
