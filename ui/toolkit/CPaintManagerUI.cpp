@@ -94,6 +94,30 @@ bool IsAncestorOrSelf(const CControlUI* ancestor, const CControlUI* control) {
   return false;
 }
 
+// Notifiers and filters are registered once each; a second add or removing a stranger fails.
+template <typename T>
+bool AddOnce(std::vector<T*>& list, T* entry) {
+  if (!entry || std::find(list.begin(), list.end(), entry) != list.end()) return false;
+  list.push_back(entry);
+  return true;
+}
+
+template <typename T>
+bool RemoveOnce(std::vector<T*>& list, T* entry) {
+  auto it = std::find(list.begin(), list.end(), entry);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+TEventUI MakeEvent(int type, CControlUI* sender, UiPoint pt) {
+  TEventUI event;
+  event.Type = type;
+  event.pSender = sender;
+  event.ptMouse = pt;
+  return event;
+}
+
 }  // namespace
 
 CPaintManagerUI::CPaintManagerUI() {
@@ -350,35 +374,20 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
   CControlUI* old = m_pFocus;
   m_pFocus = control;
   if (old) {
-    TEventUI event;
-    event.Type = UIEVENT_KILLFOCUS;
-    event.pSender = control;
-    event.ptMouse = m_ptLastMouse;
+    TEventUI event = MakeEvent(UIEVENT_KILLFOCUS, control, m_ptLastMouse);
     Dispatch(old, event);
   }
   if (m_pFocus == control && control) {
-    TEventUI event;
-    event.Type = UIEVENT_SETFOCUS;
-    event.pSender = control;
-    event.ptMouse = m_ptLastMouse;
+    TEventUI event = MakeEvent(UIEVENT_SETFOCUS, control, m_ptLastMouse);
     Dispatch(control, event);
   }
 }
 
 // ---- notifications ----
 
-bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
-  if (!notifier || std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) return false;
-  m_notifiers.push_back(notifier);
-  return true;
-}
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) { return AddOnce(m_notifiers, notifier); }
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
-  auto it = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
-  if (it == m_notifiers.end()) return false;
-  m_notifiers.erase(it);
-  return true;
-}
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) { return RemoveOnce(m_notifiers, notifier); }
 
 void CPaintManagerUI::SendNotify(CControlUI* sender, const std::string& type, WPARAM wParam, LPARAM lParam, bool async) {
   TNotifyUI msg;
@@ -430,31 +439,13 @@ void CPaintManagerUI::DeliverNotify(TNotifyUI& msg) {
   if (--m_dispatchDepth == 0) FlushDelayedCleanup();
 }
 
-bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
-  if (!filter || std::find(m_preMessageFilters.begin(), m_preMessageFilters.end(), filter) != m_preMessageFilters.end()) return false;
-  m_preMessageFilters.push_back(filter);
-  return true;
-}
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) { return AddOnce(m_preMessageFilters, filter); }
 
-bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
-  auto it = std::find(m_preMessageFilters.begin(), m_preMessageFilters.end(), filter);
-  if (it == m_preMessageFilters.end()) return false;
-  m_preMessageFilters.erase(it);
-  return true;
-}
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) { return RemoveOnce(m_preMessageFilters, filter); }
 
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) {
-  if (!filter || std::find(m_messageFilters.begin(), m_messageFilters.end(), filter) != m_messageFilters.end()) return false;
-  m_messageFilters.push_back(filter);
-  return true;
-}
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* filter) { return AddOnce(m_messageFilters, filter); }
 
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) {
-  auto it = std::find(m_messageFilters.begin(), m_messageFilters.end(), filter);
-  if (it == m_messageFilters.end()) return false;
-  m_messageFilters.erase(it);
-  return true;
-}
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) { return RemoveOnce(m_messageFilters, filter); }
 
 // ---- layout and painting ----
 
@@ -521,6 +512,12 @@ void CPaintManagerUI::Dispatch(CControlUI* control, TEventUI& event) {
   ++m_dispatchDepth;
   control->Event(event);
   if (--m_dispatchDepth == 0) FlushDelayedCleanup();
+}
+
+CControlUI* CPaintManagerUI::FindOwnControlAt(UiPoint pt) {
+  UpdateLayout();
+  CControlUI* control = FindControl(pt);
+  return control && control->GetManager() == this ? control : nullptr;
 }
 
 void CPaintManagerUI::ScheduleTooltip() {
@@ -599,35 +596,24 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     case WM_MOUSEMOVE: {
       const UiPoint pt = PointFromParam(lParam);
       m_ptLastMouse = pt;
-      UpdateLayout();
-      CControlUI* hover = FindControl(pt);
-      if (hover && hover->GetManager() != this) hover = nullptr;
+      CControlUI* hover = FindOwnControlAt(pt);
       if (hover != m_pEventHover) {
         if (m_pEventHover) {
-          TEventUI event;
-          event.Type = UIEVENT_MOUSELEAVE;
-          event.pSender = m_pEventHover;
-          event.ptMouse = pt;
+          TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover, pt);
           CControlUI* old = m_pEventHover;
           m_pEventHover = nullptr;
           Dispatch(old, event);
         }
         m_pEventHover = hover;
         if (hover) {
-          TEventUI event;
-          event.Type = UIEVENT_MOUSEENTER;
-          event.pSender = hover;
-          event.ptMouse = pt;
+          TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, hover, pt);
           Dispatch(hover, event);
         }
         ScheduleTooltip();
       }
       CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
       if (target) {
-        TEventUI event;
-        event.Type = UIEVENT_MOUSEMOVE;
-        event.pSender = target;
-        event.ptMouse = pt;
+        TEventUI event = MakeEvent(UIEVENT_MOUSEMOVE, target, pt);
         Dispatch(target, event);
       }
       lRes = 0;
@@ -636,10 +622,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     case WM_MOUSELEAVE: {
       HideTooltip();
       if (m_pEventHover && !m_pEventClick) {
-        TEventUI event;
-        event.Type = UIEVENT_MOUSELEAVE;
-        event.pSender = m_pEventHover;
-        event.ptMouse = {-1, -1};
+        TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover, {-1, -1});
         CControlUI* old = m_pEventHover;
         m_pEventHover = nullptr;
         Dispatch(old, event);
@@ -651,16 +634,12 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
       const UiPoint pt = PointFromParam(lParam);
       m_ptLastMouse = pt;
       HideTooltip();
-      UpdateLayout();
-      CControlUI* control = FindControl(pt);
-      if (!control || control->GetManager() != this) return false;
+      CControlUI* control = FindOwnControlAt(pt);
+      if (!control) return false;
       m_pEventClick = control;
       SetFocus(control);
       if (m_pEventClick != control) return true;  // the focus change removed it
-      TEventUI event;
-      event.Type = message == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK;
-      event.pSender = control;
-      event.ptMouse = pt;
+      TEventUI event = MakeEvent(message == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, control, pt);
       event.wParam = wParam;
       event.lParam = lParam;
       Dispatch(control, event);
@@ -673,10 +652,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
       CControlUI* control = m_pEventClick;
       m_pEventClick = nullptr;
       if (!control) return false;
-      TEventUI event;
-      event.Type = UIEVENT_BUTTONUP;
-      event.pSender = control;
-      event.ptMouse = pt;
+      TEventUI event = MakeEvent(UIEVENT_BUTTONUP, control, pt);
       Dispatch(control, event);
       lRes = 0;
       return true;
@@ -684,14 +660,10 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     case WM_RBUTTONDOWN: {
       const UiPoint pt = PointFromParam(lParam);
       m_ptLastMouse = pt;
-      UpdateLayout();
-      CControlUI* control = FindControl(pt);
-      if (!control || control->GetManager() != this) return false;
+      CControlUI* control = FindOwnControlAt(pt);
+      if (!control) return false;
       m_pEventRClick = control;
-      TEventUI event;
-      event.Type = UIEVENT_RBUTTONDOWN;
-      event.pSender = control;
-      event.ptMouse = pt;
+      TEventUI event = MakeEvent(UIEVENT_RBUTTONDOWN, control, pt);
       Dispatch(control, event);
       return true;
     }
@@ -700,10 +672,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
       CControlUI* control = m_pEventRClick;
       m_pEventRClick = nullptr;
       if (!control || !control->GetPos().Contains(pt)) return false;
-      TEventUI event;
-      event.Type = UIEVENT_CONTEXTMENU;
-      event.pSender = control;
-      event.ptMouse = pt;
+      TEventUI event = MakeEvent(UIEVENT_CONTEXTMENU, control, pt);
       event.lParam = lParam;
       Dispatch(control, event);
       return true;
@@ -715,13 +684,9 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
         pt.x -= window.left;
         pt.y -= window.top;
       }
-      UpdateLayout();
-      CControlUI* control = FindControl(pt);
-      if (!control || control->GetManager() != this) return false;
-      TEventUI event;
-      event.Type = UIEVENT_SCROLLWHEEL;
-      event.pSender = control;
-      event.ptMouse = pt;
+      CControlUI* control = FindOwnControlAt(pt);
+      if (!control) return false;
+      TEventUI event = MakeEvent(UIEVENT_SCROLLWHEEL, control, pt);
       event.wParam = wParam;
       Dispatch(control, event);
       lRes = 0;
@@ -730,11 +695,8 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
     case WM_CHAR: {
       if (!m_pFocus) return false;
-      TEventUI event;
-      event.Type = message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR;
-      event.pSender = m_pFocus;
+      TEventUI event = MakeEvent(message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR, m_pFocus, m_ptLastMouse);
       event.chKey = static_cast<int>(wParam);
-      event.ptMouse = m_ptLastMouse;
       Dispatch(m_pFocus, event);
       lRes = 0;
       return true;
@@ -742,10 +704,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS: {
       // Whatever was pressed is let go: its release will not reach this window.
       if (m_pEventClick) {
-        TEventUI event;
-        event.Type = UIEVENT_BUTTONUP;
-        event.pSender = m_pEventClick;
-        event.ptMouse = {-1, -1};
+        TEventUI event = MakeEvent(UIEVENT_BUTTONUP, m_pEventClick, {-1, -1});
         CControlUI* control = m_pEventClick;
         m_pEventClick = nullptr;
         Dispatch(control, event);

@@ -164,6 +164,8 @@ class CPaintManagerUI {
 
  private:
   void Dispatch(CControlUI* control, TEventUI& event);
+  // The control under the point after an up-to-date layout; null over another window's.
+  CControlUI* FindOwnControlAt(UiPoint pt);
   void DeliverNotify(TNotifyUI& msg);
   void DeliverQueued();
   void FlushDelayedCleanup();
