@@ -12,6 +12,7 @@
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/COptionUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
+#include "ui/toolkit/LayoutPageCallback.h"
 
 using namespace toolkit;
 
@@ -26,21 +27,16 @@ void PrintTo(const UiSize& size, std::ostream* os) { *os << size.cx << "x" << si
 namespace {
 
 // Custom tags stand for pages built from the layout of the same name into the same manager,
-// as the main window's page controls do.
-class PageCallback : public IDialogBuilderCallback {
+// as the main window's page controls do; the pages built are kept to find them again.
+class PageCallback : public LayoutPageCallback {
  public:
-  explicit PageCallback(CPaintManagerUI* manager) : manager_(manager) {}
+  using LayoutPageCallback::LayoutPageCallback;
   CControlUI* CreateControl(const std::string& tag) override {
-    auto* page = new CContainerUI();
+    CControlUI* page = LayoutPageCallback::CreateControl(tag);
     pages[tag] = page;
-    CDialogBuilder builder;
-    if (CControlUI* content = builder.Create(tag + ".xml", this, manager_)) page->Add(content);
     return page;
   }
   std::map<std::string, CControlUI*> pages;
-
- private:
-  CPaintManagerUI* manager_;
 };
 
 class SkinLayoutsTest : public ::testing::Test {

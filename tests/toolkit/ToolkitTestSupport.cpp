@@ -1,9 +1,7 @@
 #include "tests/toolkit/ToolkitTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <filesystem>
@@ -12,32 +10,6 @@
 #include "ui/toolkit/CControlUI.h"
 
 namespace toolkit_test {
-namespace {
-
-// One application object for every test of the program (and for death-test children).
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_toolkit";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment());
-
-}  // namespace
 
 void PumpEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -1,6 +1,7 @@
 #pragma once
-// What the toolkit tests share: a Qt application for the whole program, event pumping, a
-// layout window over a fixture folder that records its notifications, and mouse helpers.
+// What the toolkit tests share: event pumping, a layout window over a fixture folder that
+// records its notifications, and mouse helpers. The Qt application comes from
+// environment/QtApplicationEnvironment.cpp.
 #include <QImage>
 #include <functional>
 #include <string>

@@ -8,32 +8,16 @@
 
 #include "SkinRenderOptions.h"
 #include "app/PathHelpers.h"
-#include "ui/toolkit/CContainerUI.h"
 #include "ui/toolkit/CDialogBuilder.h"
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
+#include "ui/toolkit/LayoutPageCallback.h"
 #include "ui/toolkit/SkinPackage.h"
 #include "ui/toolkit/TextCodec.h"
 
 using namespace toolkit;
 
 namespace {
-
-// Custom tags of the program's windows stand for pages built from the layout of the same
-// name; without one they stay empty boxes.
-class PageCallback : public IDialogBuilderCallback {
- public:
-  explicit PageCallback(CPaintManagerUI* manager) : manager_(manager) {}
-  CControlUI* CreateControl(const std::string& tag) override {
-    auto* page = new CContainerUI();
-    CDialogBuilder builder;
-    if (CControlUI* content = builder.Create(tag + ".xml", this, manager_)) page->Add(content);
-    return page;
-  }
-
- private:
-  CPaintManagerUI* manager_;
-};
 
 std::shared_ptr<SkinPackage> OpenSkin(const std::string& skin) {
   std::error_code ec;
@@ -78,7 +62,9 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     CPaintManagerUI manager;
-    PageCallback callback(&manager);
+    // Custom tags of the program's windows stand for pages built from the layout of the
+    // same name.
+    LayoutPageCallback callback(&manager);
     CDialogBuilder builder;
     CControlUI* root = builder.Create(Utf8ToAnsiText(options.layout), &callback, &manager);
     if (!root) {

@@ -1,17 +1,18 @@
-// One application object for the whole program: fonts and images need it.
+// One application object for the whole test program (and for death-test children): fonts,
+// images and windows need it. Linked by every suite that draws with the toolkit.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cerrno>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
+class QtApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
-    static char name[] = "test_skin";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = {program_invocation_short_name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = new QApplication(argc, argv);
   }
@@ -25,6 +26,6 @@ class QtEnvironment : public ::testing::Environment {
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment());
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment());
 
 }  // namespace
