@@ -1,5 +1,6 @@
 #include "CaptionButton.h"
 
+#include "Drawing.h"
 #include "Palette.h"
 
 #include <QPainter>
@@ -8,8 +9,7 @@
 namespace skinimages {
 
 QImage CaptionButton::Draw(Glyph glyph, State state) {
-    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = Drawing::Blank(kSize, kSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 

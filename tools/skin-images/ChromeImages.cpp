@@ -1,5 +1,6 @@
 #include "ChromeImages.h"
 
+#include "Drawing.h"
 #include "Palette.h"
 
 #include <QLinearGradient>
@@ -13,12 +14,6 @@
 namespace skinimages {
 
 namespace {
-
-QImage Blank(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
 
 // Signed distance from a point to a rounded rectangle: negative inside.
 double RoundedRectDistance(double x, double y, const QRectF& rect, double radius) {
@@ -43,12 +38,7 @@ void DrawChevron(QPainter& painter, QRect cell, bool up, const QColor& colour) {
     chevron.moveTo(centre.x() - 3.5, centre.y() - 1.75 * direction);
     chevron.lineTo(centre.x(), centre.y() + 1.75 * direction);
     chevron.lineTo(centre.x() + 3.5, centre.y() - 1.75 * direction);
-    QPen pen(colour, 1.6);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(chevron);
+    Drawing::StrokeRounded(painter, chevron, colour, 1.6);
 }
 
 } // namespace
@@ -61,7 +51,7 @@ QImage ChromeImages::MenuBackground() {
     // stretches, so they must be uniform. The window's own round corner shapes the menu.
     const QRectF face(kShadowRing, kShadowRing, kWidth - 2 * kShadowRing, kHeight - 2 * kShadowRing);
 
-    QImage image = Blank(kWidth, kHeight);
+    QImage image = Drawing::Blank(kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kWidth; ++x) {
@@ -92,7 +82,7 @@ QImage ChromeImages::VerticalRule() {
 }
 
 QImage ChromeImages::CheckBox(bool checked) {
-    QImage image = Blank(15, 15);
+    QImage image = Drawing::Blank(15, 15);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0.5, 0.5, 14, 14);
@@ -109,17 +99,12 @@ QImage ChromeImages::CheckBox(bool checked) {
     tick.moveTo(3.6, 7.6);
     tick.lineTo(6.3, 10.3);
     tick.lineTo(11.4, 4.8);
-    QPen pen(Qt::white, 1.9);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
+    Drawing::StrokeRounded(painter, tick, Qt::white, 1.9);
     return image;
 }
 
 QImage ChromeImages::ListHeader() {
-    QImage image = Blank(8, 24);
+    QImage image = Drawing::Blank(8, 24);
     QPainter painter(&image);
     QLinearGradient fill(0, 0, 0, 23);
     fill.setColorAt(0, QColor(0x52, 0x5F, 0x70));
@@ -130,7 +115,7 @@ QImage ChromeImages::ListHeader() {
 }
 
 QImage ChromeImages::ComboStates() {
-    QImage image = Blank(100, 66);
+    QImage image = Drawing::Blank(100, 66);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     struct Look {
@@ -155,21 +140,16 @@ QImage ChromeImages::ComboStates() {
         divider.setAlpha(150);
         painter.fillRect(QRect(80, top + 4, 1, 14), divider);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath arrow;
-        arrow.moveTo(86, top + 9);
-        arrow.lineTo(94, top + 9);
-        arrow.lineTo(90, top + 13.5);
-        arrow.closeSubpath();
         painter.setPen(Qt::NoPen);
         painter.setBrush(look.arrow);
-        painter.drawPath(arrow);
+        painter.drawPath(Drawing::Triangle({86.0, top + 9.0}, {94.0, top + 9.0}, {90.0, top + 13.5}));
     }
     return image;
 }
 
 QImage ChromeImages::VerticalScrollBar() {
     // Columns: normal, hot, pressed. Rows: up arrow, down arrow, thumb, track.
-    QImage image = Blank(48, 64);
+    QImage image = Drawing::Blank(48, 64);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor looks[] = {QColor(0x8D, 0x9A, 0xA8), palette::kAccent, palette::kAccentPressed};

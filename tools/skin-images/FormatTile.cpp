@@ -1,5 +1,6 @@
 #include "FormatTile.h"
 
+#include "Drawing.h"
 #include "TextFit.h"
 
 #include <QFontMetricsF>
@@ -31,8 +32,7 @@ Shades ShadesOf(FormatTile::Family family) {
 } // namespace
 
 QImage FormatTile::Draw(Family family, const QString& label) {
-    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QImage image = Drawing::Blank(kSize, kSize);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 

@@ -1,5 +1,6 @@
 #include "ToolIcons.h"
 
+#include "Drawing.h"
 #include "Palette.h"
 
 #include <QLinearGradient>
@@ -10,12 +11,6 @@
 namespace skinimages {
 
 namespace {
-
-QImage Blank(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
 
 // An open arc with an arrow head at its end, the shape of "convert" and "refresh".
 void DrawCircularArrow(QPainter& painter, QPointF centre, qreal radius, qreal startDegrees,
@@ -33,20 +28,16 @@ void DrawCircularArrow(QPainter& painter, QPointF centre, qreal radius, qreal st
     const qreal sign = spanDegrees > 0 ? 1 : -1;
     const QPointF along(-qSin(end) * sign, -qCos(end) * sign);
     const QPointF outward(qCos(end), -qSin(end));
-    QPainterPath head;
-    head.moveTo(tip + along * headSize);
-    head.lineTo(tip + outward * headSize * 0.9);
-    head.lineTo(tip - outward * headSize * 0.9);
-    head.closeSubpath();
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawPath(head);
+    painter.drawPath(Drawing::Triangle(tip + along * headSize, tip + outward * headSize * 0.9,
+                                       tip - outward * headSize * 0.9));
 }
 
 } // namespace
 
 QImage ToolIcons::Logo() {
-    QImage image = Blank(73, 73);
+    QImage image = Drawing::Blank(73, 73);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -62,11 +53,7 @@ QImage ToolIcons::Logo() {
     DrawCircularArrow(painter, centre, 24, 100, 150, 5.5, 7, Qt::white);
     DrawCircularArrow(painter, centre, 24, 280, 150, 5.5, 7, Qt::white);
 
-    QPainterPath play;
-    play.moveTo(30, 25);
-    play.lineTo(49, 36.5);
-    play.lineTo(30, 48);
-    play.closeSubpath();
+    const QPainterPath play = Drawing::Triangle({30, 25}, {49, 36.5}, {30, 48});
     QPainterPathStroker rounder;
     rounder.setWidth(3);
     rounder.setJoinStyle(Qt::RoundJoin);
@@ -77,7 +64,7 @@ QImage ToolIcons::Logo() {
 }
 
 QImage ToolIcons::NewVersionDot() {
-    QImage image = Blank(16, 16);
+    QImage image = Drawing::Blank(16, 16);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -87,7 +74,7 @@ QImage ToolIcons::NewVersionDot() {
 }
 
 QImage ToolIcons::ConvertTab() {
-    QImage image = Blank(24, 24);
+    QImage image = Drawing::Blank(24, 24);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // A film frame with a swap arrow pair: "turn this video into another".
@@ -100,33 +87,23 @@ QImage ToolIcons::ConvertTab() {
         painter.fillRect(QRect(x - 1, 16, 2, 2), Qt::white);
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath play;
-    play.moveTo(9.5, 9);
-    play.lineTo(15.5, 12);
-    play.lineTo(9.5, 15);
-    play.closeSubpath();
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette::kAccent);
-    painter.drawPath(play);
+    painter.drawPath(Drawing::Triangle({9.5, 9}, {15.5, 12}, {9.5, 15}));
     return image;
 }
 
 QImage ToolIcons::TabArrow() {
     // A notch in the page colour that joins the selected tab to the page below it.
-    QImage image = Blank(14, 8);
+    QImage image = Drawing::Blank(14, 8);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath notch;
-    notch.moveTo(0, 8);
-    notch.lineTo(7, 1);
-    notch.lineTo(14, 8);
-    notch.closeSubpath();
-    painter.fillPath(notch, palette::kWindow);
+    painter.fillPath(Drawing::Triangle({0, 8}, {7, 1}, {14, 8}), palette::kWindow);
     return image;
 }
 
 QImage ToolIcons::CheckUpdate() {
-    QImage image = Blank(12, 16);
+    QImage image = Drawing::Blank(12, 16);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     DrawCircularArrow(painter, QPointF(6, 8.5), 4.2, 70, 290, 1.6, 2.6, palette::kAccent);
@@ -134,7 +111,7 @@ QImage ToolIcons::CheckUpdate() {
 }
 
 QImage ToolIcons::Search() {
-    QImage image = Blank(16, 16);
+    QImage image = Drawing::Blank(16, 16);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette::kStatusText, 1.6));
@@ -148,7 +125,7 @@ QImage ToolIcons::Search() {
 }
 
 QImage ToolIcons::EditPencil() {
-    QImage image = Blank(16, 16);
+    QImage image = Drawing::Blank(16, 16);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(8, 8);
@@ -156,19 +133,14 @@ QImage ToolIcons::EditPencil() {
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette::kDarkGlyph);
     painter.drawRect(QRectF(-2.3, -5.5, 4.6, 8.5));   // shaft
-    QPainterPath point;
-    point.moveTo(-2.3, 3.8);
-    point.lineTo(2.3, 3.8);
-    point.lineTo(0, 7.6);
-    point.closeSubpath();
-    painter.drawPath(point);
+    painter.drawPath(Drawing::Triangle({-2.3, 3.8}, {2.3, 3.8}, {0, 7.6}));   // point
     painter.setBrush(palette::kAccent);
     painter.drawRect(QRectF(-2.3, -8, 4.6, 1.8));     // eraser band
     return image;
 }
 
 QImage ToolIcons::OpenFolder() {
-    QImage image = Blank(24, 24);
+    QImage image = Drawing::Blank(24, 24);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     // Drawn for 1:1 use inside 3,3,21,21 so the 18-pixel button shows it unscaled.
@@ -192,7 +164,7 @@ QImage ToolIcons::OpenFolder() {
 }
 
 QImage ToolIcons::ConvertArrow() {
-    QImage image = Blank(43, 24);
+    QImage image = Drawing::Blank(43, 24);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Three fading dashes lead into a solid head: the direction of the conversion.
@@ -206,12 +178,7 @@ QImage ToolIcons::ConvertArrow() {
     }
     painter.fillRect(QRect(x, 11, 8, 3), palette::kAccent);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath head;
-    head.moveTo(32, 4.5);
-    head.lineTo(41, 12.5);
-    head.lineTo(32, 20.5);
-    head.closeSubpath();
-    painter.fillPath(head, palette::kAccent);
+    painter.fillPath(Drawing::Triangle({32, 4.5}, {41, 12.5}, {32, 20.5}), palette::kAccent);
     return image;
 }
 
