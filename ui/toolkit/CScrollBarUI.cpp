@@ -125,9 +125,9 @@ void CScrollBarUI::DoEvent(TEventUI& event) {
         const int target = m_nDragStartPos + static_cast<int>(static_cast<long long>(moved) * m_nRange / travel);
         Scroll(target - m_nScrollPos);
       } else {
-        const uint32_t hot1 = m_rcButton1.Contains(event.ptMouse) ? UISTATE_HOT : 0;
-        const uint32_t hot2 = m_rcButton2.Contains(event.ptMouse) ? UISTATE_HOT : 0;
-        const uint32_t hotThumb = m_rcThumb.Contains(event.ptMouse) ? UISTATE_HOT : 0;
+        const uint32_t hot1 = m_rcButton1.Contains(event.ptMouse) ? static_cast<uint32_t>(UISTATE_HOT) : 0u;
+        const uint32_t hot2 = m_rcButton2.Contains(event.ptMouse) ? static_cast<uint32_t>(UISTATE_HOT) : 0u;
+        const uint32_t hotThumb = m_rcThumb.Contains(event.ptMouse) ? static_cast<uint32_t>(UISTATE_HOT) : 0u;
         m_uButton1State = (m_uButton1State & ~UISTATE_HOT) | hot1;
         m_uButton2State = (m_uButton2State & ~UISTATE_HOT) | hot2;
         m_uThumbState = (m_uThumbState & ~UISTATE_HOT) | hotThumb;
