@@ -14,9 +14,9 @@
 #include "convert/ConverterCommand.h"
 #include "convert/JobList.h"
 #include "convert/ProfileCatalogue.h"
+#include "script/ScriptCatalogue.h"
 #include "tools/tovanix-cli/CliOptions.h"
 #include "tools/tovanix-cli/ConsoleTarget.h"
-#include "tools/tovanix-cli/ScriptCatalogueFile.h"
 #include "tools/tovanix-cli/UpdateCheckConsole.h"
 
 namespace {
@@ -108,10 +108,13 @@ int main(int argc, char** argv) {
   }
 
   app::APPCONFIG& settings = app::Settings();
+  if (!options.scriptFolder.empty()) {
+    std::lock_guard<std::mutex> guard(settings.lock);
+    settings.dataDirectory = AsFolder(options.scriptFolder);
+  }
+  script::ReadCatalogue();
   {
     std::lock_guard<std::mutex> guard(settings.lock);
-    if (!options.scriptFolder.empty()) settings.dataDirectory = AsFolder(options.scriptFolder);
-    settings.scripts = cli::ReadScriptCatalogue(settings.dataDirectory);
     if (settings.scripts.empty()) {
       std::fprintf(stderr, "tovanix-cli: no script in %sscript.xml; the built-in arguments apply\n",
                    settings.dataDirectory.c_str());
