@@ -13,10 +13,7 @@
 
 namespace convert_test {
 
-std::string SourceDirectory() {
-  if (std::getenv("TOVANIX_TEST_DATA")) return testing_support::SourceRoot();
-  return TOVANIX_SOURCE_DIR;
-}
+std::string SourceDirectory() { return testing_support::SourceRoot(); }
 
 void LinkConverter(const std::string& programFolder) {
   std::filesystem::create_symlink("/usr/bin/ffmpeg", programFolder + "ffmpeg");

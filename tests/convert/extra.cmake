@@ -4,5 +4,3 @@ if(TARGET tovanix-cli)
   add_dependencies(test_convert tovanix-cli)
   target_compile_definitions(test_convert PRIVATE TOVANIX_CLI_PATH="$<TARGET_FILE:tovanix-cli>")
 endif()
-# The shipped data and script are read from the source tree.
-target_compile_definitions(test_convert PRIVATE TOVANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}/")

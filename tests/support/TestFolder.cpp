@@ -63,7 +63,7 @@ std::string TestFolder::Read(const std::string& path) {
 
 std::string SourceRoot() {
   const char* root = std::getenv("TOVANIX_TEST_DATA");
-  return root ? std::string(root) + "/" : std::string("./");
+  return std::string(root ? root : TOVANIX_SOURCE_DIR) + "/";
 }
 
 }  // namespace testing_support

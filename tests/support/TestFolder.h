@@ -25,7 +25,7 @@ class TestFolder {
   std::string oldCacheHome_;
 };
 
-// The directory of test programs' helpers and this source tree (for shipped data).
+// This source tree, ending with "/" (the shipped data, language packs and site).
 std::string SourceRoot();
 
 }  // namespace testing_support
