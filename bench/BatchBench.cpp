@@ -4,9 +4,8 @@
 #include <filesystem>
 
 #include "app/APPCONFIG.h"
-#include "app/MessageTarget.h"
-#include "app/Messages.h"
 #include "bench/BenchSupport.h"
+#include "bench/ProbeStartingTarget.h"
 #include "convert/BatchScheduler.h"
 #include "convert/CommandBuilder.h"
 #include "convert/JobList.h"
@@ -16,17 +15,6 @@
 
 namespace bench {
 namespace {
-
-// The window's part, reduced to starting probes.
-class QuietTarget : public app::MessageTarget {
- public:
-  convert::JobList* jobs = nullptr;
-  intptr_t SendMessage(uint32_t message, intptr_t, intptr_t lParam) override {
-    if (message == app::kMsgJobAdded && jobs) jobs->StartProbe(reinterpret_cast<convert::ConversionJob*>(lParam));
-    return 0;
-  }
-  bool PostMessage(uint32_t, intptr_t, intptr_t) override { return true; }
-};
 
 constexpr int kProfileId = 10014;  // MP4, SD 480p
 
@@ -65,7 +53,7 @@ int RunBatchBench(const std::string& sourceRoot, int clips, int workers, double 
     settings.scripts = {app::ScriptEntry{"standard", "", "1", "", "", ""}};
   }
 
-  QuietTarget target;
+  ProbeStartingTarget target;
   convert::JobList jobs(target);
   target.jobs = &jobs;
   jobs.ImportPaths({folder + "clips"});

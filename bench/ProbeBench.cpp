@@ -12,10 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/MessageTarget.h"
-#include "app/Messages.h"
 #include "app/PathHelpers.h"
 #include "bench/BenchSupport.h"
+#include "bench/ProbeStartingTarget.h"
 #include "convert/ConverterCommand.h"
 #include "convert/JobList.h"
 #include "convert/MediaProbe.h"
@@ -25,19 +24,6 @@
 
 namespace bench {
 namespace {
-
-// Counts the ended probes, starting each job's probe as the window does.
-class ProbeCountingTarget : public app::MessageTarget {
- public:
-  convert::JobList* jobs = nullptr;
-  std::atomic<int> ended{0};
-  intptr_t SendMessage(uint32_t message, intptr_t, intptr_t lParam) override {
-    if (message == app::kMsgJobAdded) jobs->StartProbe(reinterpret_cast<convert::ConversionJob*>(lParam));
-    if (message == app::kMsgProbeEnded) ++ended;
-    return 0;
-  }
-  bool PostMessage(uint32_t, intptr_t, intptr_t) override { return true; }
-};
 
 struct SideResult {
   double seconds = 0;
@@ -70,7 +56,7 @@ void UseOwnTemporaryFolder(const std::string& programFolder) {
 
 int ProbeWithEngine(const std::string& programFolder) {
   UseOwnTemporaryFolder(programFolder);
-  ProbeCountingTarget target;
+  ProbeStartingTarget target;
   const auto start = std::chrono::steady_clock::now();
   double seconds = 0;
   int probed = 0;
