@@ -20,17 +20,7 @@ std::mutex g_logLock;
 std::string g_logPath;
 int g_logFd = -1;
 
-// Full write of the bytes at the file's end; false when any of it failed.
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
+using platform::WriteAllBytes;
 
 std::string ToUtf16Bytes(const std::string& ansi) {
   std::u16string wide = platform::AnsiToUtf16(ansi);
@@ -78,9 +68,9 @@ bool OpenLog(const std::string& path) {
     }
   }
   lseek(fd, 0, SEEK_END);
-  if (!existed) WriteAll(fd, std::string("\xFF\xFE", 2));
+  if (!existed) WriteAllBytes(fd, std::string("\xFF\xFE", 2));
   g_logFd = fd;
-  return WriteAll(fd, ToUtf16Bytes(FileTimeStamp() + "|" + LogStartText() + "\r\n"));
+  return WriteAllBytes(fd, ToUtf16Bytes(FileTimeStamp() + "|" + LogStartText() + "\r\n"));
 }
 
 bool WriteLog(const std::string& text) {
@@ -89,7 +79,7 @@ bool WriteLog(const std::string& text) {
   std::lock_guard<std::mutex> lock(g_logLock);
   if (g_logFd < 0) return false;
   lseek(g_logFd, 0, SEEK_END);
-  return WriteAll(g_logFd, line);
+  return WriteAllBytes(g_logFd, line);
 }
 
 void CloseLog() {
@@ -113,7 +103,7 @@ bool WriteTextFile(const std::string& path, const std::string& text, bool append
   int flags = O_RDWR | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = open(path.c_str(), flags, 0644);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, text);
+  bool ok = WriteAllBytes(fd, text);
   close(fd);
   return ok;
 }

@@ -52,6 +52,17 @@ std::string CreateUniqueTempFile(const std::string& dir, const std::string& pref
   return std::string(buffer.data());
 }
 
+bool WriteAllBytes(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
 std::string ErrorNumberText(int errorNumber, const std::string& fallback) {
   char buffer[256];
   // GNU strerror_r returns a pointer to the text, which may not be the buffer.

@@ -17,6 +17,9 @@ std::string TempDirectory();
 // Creates a new empty file "<dir><prefix>XXXXXX.tmp" and returns its path; empty on failure.
 std::string CreateUniqueTempFile(const std::string& dir, const std::string& prefix);
 
+// Writes every byte to the descriptor, retrying short and interrupted writes.
+bool WriteAllBytes(int fd, const std::string& bytes);
+
 // The text of an errno value: strerror, or the given fallback when the system has none.
 std::string ErrorNumberText(int errorNumber, const std::string& fallback);
 

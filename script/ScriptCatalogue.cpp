@@ -8,7 +8,7 @@
 #include "app/APPCONFIG.h"
 #include "app/Log.h"
 #include "net/ScriptBlockParser.h"
-#include "script/ReplaceFile.h"
+#include "platform/ReplaceFile.h"
 
 namespace script {
 namespace {
@@ -95,7 +95,7 @@ bool WriteCatalogue() {
   for (const std::string& name : leftOut) {
     app::WriteLog("script catalogue: \"" + net::LoggableText(name) + "\" not stored: the line format cannot hold a double quote");
   }
-  return ReplaceFile(directory + kCatalogueFileName, text);
+  return platform::ReplaceFile(directory + kCatalogueFileName, text);
 }
 
 }  // namespace script

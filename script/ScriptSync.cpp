@@ -15,7 +15,7 @@
 #include "net/HttpClient.h"
 #include "net/ScriptBlockParser.h"
 #include "platform/CodePage.h"
-#include "script/ReplaceFile.h"
+#include "platform/ReplaceFile.h"
 #include "script/ScriptCatalogue.h"
 #include "script/ScriptSignature.h"
 
@@ -89,7 +89,7 @@ DownloadOutcome DownloadScript(const app::ScriptEntry& entry, const std::string&
   std::string text;
   DownloadOutcome outcome = FetchVerifiedScript(entry, useFallback, publicKey, text);
   if (outcome == DownloadOutcome::kVerified) {
-    outcome = ReplaceFile(path, text) ? DownloadOutcome::kWritten : DownloadOutcome::kWriteFailed;
+    outcome = platform::ReplaceFile(path, text) ? DownloadOutcome::kWritten : DownloadOutcome::kWriteFailed;
   }
   if (outcome != DownloadOutcome::kWritten) {
     app::WriteLog("script \"" + net::LoggableText(entry.name) + "\" version \"" + net::LoggableText(entry.version) +

@@ -3,8 +3,8 @@
 // takes the old name, so a reader (or a crash) never sees half a file.
 #include <string>
 
-namespace script {
+namespace platform {
 
 bool ReplaceFile(const std::string& path, const std::string& bytes);
 
-}  // namespace script
+}  // namespace platform
