@@ -14,7 +14,7 @@ enum Message : uint32_t {
   kMsgShowWindow = 1030,        // show and restore the window
   kMsgNewVersion = 1031,        // a newer version exists
   kMsgImportBegin = 1033,
-  kMsgImportEnd = 1034,
+  kMsgImportEnd = 1034,         // lParam: the number of files this import added
   kMsgConvertBegin = 1035,      // wParam -1: the batch; 0: a job (lParam)
   kMsgConvertEnd = 1036,
   kMsgConvertProgress = 1037,   // wParam the percentage, lParam the job

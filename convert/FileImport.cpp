@@ -95,19 +95,23 @@ int ScanFolder(JobList& jobs, const std::string& folderPath) {
 void RunImport(JobList& jobs, const std::vector<std::string>& paths) {
   platform::InitializeThreadServices();
   jobs.Target().SendMessage(app::kMsgImportBegin, 0, 0);
+  // This import's own count travels with its end: two imports may run at once, and the
+  // list's shared counter then holds the files of both.
+  intptr_t added = 0;
   for (const std::string& path : paths) {
     if (jobs.ContainsPath(path)) continue;
     struct stat info;
     if (stat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
-      ScanFolder(jobs, path);
+      added += ScanFolder(jobs, path);
       continue;
     }
     if (!S_ISREG(info.st_mode)) continue;
     const uint64_t size = access(path.c_str(), R_OK) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
     jobs.AddJob(std::make_shared<ConversionJob>(path, size, FileIdentity{info.st_dev, info.st_ino, true}));
+    ++added;
   }
-  jobs.Target().SendMessage(app::kMsgImportEnd, 0, 0);
+  jobs.Target().SendMessage(app::kMsgImportEnd, 0, added);
   platform::UninitializeThreadServices();
 }
 

@@ -7,7 +7,7 @@ namespace convert {
 
 class JobList;
 
-// The import thread's work: 1033, every path in order, 1034. A path already listed is
+// The import thread's work: 1033, every path in order, 1034 (lParam: the files it added). A path already listed is
 // skipped, a missing one too; a folder is scanned; a regular file becomes a job.
 void RunImport(JobList& jobs, const std::vector<std::string>& paths);
 
