@@ -57,6 +57,27 @@ std::string GetText(const std::string& key) {
   return g_currentPack ? g_currentPack->Value(key) : std::string();
 }
 
+std::string TextOr(const std::string& key, const std::string& fallbackUtf8) {
+  std::string text = GetText(key);
+  return text.empty() ? platform::Utf8ToAnsi(fallbackUtf8) : text;
+}
+
+std::string FillIn(const std::string& text, const std::vector<std::string>& values) {
+  std::string filled;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '%' && at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') {
+      const size_t index = static_cast<size_t>(text[at + 1] - '1');
+      if (index < values.size()) {
+        filled += values[index];
+        ++at;
+        continue;
+      }
+    }
+    filled += text[at];
+  }
+  return filled;
+}
+
 std::string DefaultLanguageName() {
   switch (platform::UserDefaultUILanguage()) {
     case 1028: case 3076: case 5124: return platform::Utf8ToAnsi("繁體中文");

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/LanguagePacks.h"
 #include "app/Log.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/PathHelpers.h"
 #include "app/ProductIdentity.h"
 #include "platform/ChildProcess.h"
-#include "platform/CodePage.h"
 
 namespace app {
 
@@ -27,7 +27,7 @@ void ClearLog() {
   const std::string path = LogFilePath();
   CloseLog();
   std::remove(path.c_str());
-  NotifyUser(platform::Utf8ToAnsi("日志清除成功"), kNotifyStatusLine);
+  NotifyUser(TextOr("core_log_cleared", "日志清除成功"), kNotifyStatusLine);
   OpenLog(path);
 }
 

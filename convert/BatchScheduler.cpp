@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/APPCONFIG.h"
+#include "app/LanguagePacks.h"
 #include "app/Log.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
@@ -16,6 +17,7 @@
 #include "convert/JobList.h"
 #include "convert/MediaProbe.h"
 #include "convert/OutputNames.h"
+#include "convert/PartialOutput.h"
 #include "convert/ScriptParameters.h"
 #include "platform/CodePage.h"
 #include "platform/ThreadServices.h"
@@ -33,6 +35,7 @@ struct BatchScheduler::Batch {
   OutputNames names;
   std::atomic<int> converted{0};
   std::atomic<int> failed{0};
+  std::atomic<int> stopped{0};
 };
 
 BatchRequest BatchRequest::FromSettings(const EncParamInfo& selection) {
@@ -46,15 +49,17 @@ BatchRequest BatchRequest::FromSettings(const EncParamInfo& selection) {
 }
 
 std::string SummaryText(const BatchSummary& summary) {
-  char buffer[256];
-  if (summary.failed == 0) {
-    static const std::string format = platform::Utf8ToAnsi("全部转换完成，用时：%.0lf s");
-    std::snprintf(buffer, sizeof buffer, format.c_str(), summary.Seconds());
-  } else {
-    static const std::string format = platform::Utf8ToAnsi("转换结束：%d 个成功，%d 个失败，用时：%.0lf s");
-    std::snprintf(buffer, sizeof buffer, format.c_str(), summary.converted, summary.failed, summary.Seconds());
+  char seconds[64];
+  std::snprintf(seconds, sizeof seconds, "%.0lf", summary.Seconds());
+  const std::string converted = std::to_string(summary.converted);
+  const std::string failed = std::to_string(summary.failed);
+  if (summary.stopped > 0) {
+    return app::FillIn(app::TextOr("core_batch_stopped", "转换已停止：%1 个成功，%2 个失败，%3 个已停止，用时：%4 s"),
+                       {converted, failed, std::to_string(summary.stopped), seconds});
   }
-  return buffer;
+  if (summary.failed == 0) return app::FillIn(app::TextOr("core_batch_done", "全部转换完成，用时：%1 s"), {seconds});
+  return app::FillIn(app::TextOr("core_batch_done_counts", "转换结束：%1 个成功，%2 个失败，用时：%3 s"),
+                     {converted, failed, seconds});
 }
 
 BatchScheduler::BatchScheduler(JobList& jobs) : jobs_(jobs) {}
@@ -65,10 +70,12 @@ bool BatchScheduler::StartBatch(const BatchRequest& request) {
   std::lock_guard<std::mutex> guard(threadLock_);
   if (running_.exchange(true)) return false;
   if (thread_.joinable()) thread_.join();
+  // Reset here, not on the batch thread: a stop asked for right after the start counts.
+  stop_.Reset();
   try {
     thread_ = std::thread([this, request] {
       platform::InitializeThreadServices();
-      RunBatch(request);
+      Run(request);
       platform::UninitializeThreadServices();
       running_.store(false);
     });
@@ -84,12 +91,19 @@ void BatchScheduler::Wait() {
   if (thread_.joinable()) thread_.join();
 }
 
+void BatchScheduler::Cancel() { stop_.Throw(); }
+
 BatchSummary BatchScheduler::RunBatch(const BatchRequest& request) {
+  stop_.Reset();
+  return Run(request);
+}
+
+BatchSummary BatchScheduler::Run(const BatchRequest& request) {
   app::MessageTarget& target = jobs_.Target();
   BatchSummary summary;
   summary.startTime = static_cast<int64_t>(std::time(nullptr));
 
-  const std::string waitText = platform::Utf8ToAnsi("正在转换，请稍等……");
+  const std::string waitText = app::TextOr("core_batch_wait", "正在转换，请稍等……");
   target.SendMessage(app::kMsgStatusText, 1, reinterpret_cast<intptr_t>(waitText.c_str()));
   target.SendMessage(app::kMsgConvertBegin, -1, 0);
 
@@ -120,6 +134,7 @@ BatchSummary BatchScheduler::RunBatch(const BatchRequest& request) {
 
   summary.converted = batch.converted.load();
   summary.failed = batch.failed.load();
+  summary.stopped = batch.stopped.load();
   summary.endTime = static_cast<int64_t>(std::time(nullptr));
   target.SendMessage(app::kMsgConvertEnd, -1, reinterpret_cast<intptr_t>(&summary));
   return summary;
@@ -132,6 +147,7 @@ void BatchScheduler::Work(Batch& batch) {
     std::string outputPath;
     {
       std::lock_guard<std::mutex> guard(batch.takeLock);
+      if (stop_.Thrown()) break;
       const int32_t index = batch.jobIndex.fetch_add(1);
       job = index >= 0 ? jobs_.JobAt(static_cast<size_t>(index)) : nullptr;
       if (!job) break;
@@ -155,22 +171,34 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
   } else {
     arguments = parameters.arguments;
     if (parameters.requiredVersion > app::Identity().versionCode) {
-      app::NotifyUser(platform::Utf8ToAnsi("软件内核有升级，当前版本较老，请重新下载软件安装！"), app::kNotifyAll);
+      app::NotifyUser(app::TextOr("core_outdated", "软件内核有升级，当前版本较老，请重新下载软件安装！"),
+                      app::kNotifyAll);
     }
   }
 
-  const ConverterCommand command =
-      BuildConversionCommand(job.path, arguments, selection, job.Resolution(), outputPath);
-  app::WriteLog(command.text);
-
   const intptr_t jobParameter = reinterpret_cast<intptr_t>(&job);
-  const ConversionResult result = RunConversion(command, DurationSeconds(job.Duration()), [&](int percent) {
-    target.PostMessage(app::kMsgConvertProgress, percent, jobParameter);
-  });
-
-  const JobState outcome = result.Succeeded() ? kJobConverted : kJobFailed;
-  (outcome == kJobConverted ? batch.converted : batch.failed).fetch_add(1);
-  job.SetOutcome(outcome, result.exitStatus, outputPath, result.errorText);
+  ConversionResult result;
+  JobState outcome = kJobFailed;
+  {
+    // The hidden output is gone when this block ends, before the window hears of the end.
+    PartialOutput partial(outputPath);
+    const ConverterCommand command =
+        BuildConversionCommand(job.path, arguments, selection, job.Resolution(), partial.Path());
+    app::WriteLog(command.text);
+    result = RunConversion(
+        command, DurationSeconds(job.Duration()),
+        [&](int percent) { target.PostMessage(app::kMsgConvertProgress, percent, jobParameter); }, 250, &stop_);
+    if (result.Succeeded()) {
+      // A conversion that finished before a stop keeps its output.
+      result.errorText = partial.Commit();
+      if (result.errorText.empty()) outcome = kJobConverted;
+    } else if (stop_.Thrown()) {
+      // Stopped, not failed: the job waits for the next batch.
+      outcome = kJobWaiting;
+    }
+  }
+  (outcome == kJobConverted ? batch.converted : outcome == kJobFailed ? batch.failed : batch.stopped).fetch_add(1);
+  job.SetOutcome(outcome, result.exitStatus, outputPath, outcome == kJobWaiting ? std::string() : result.errorText);
   target.SendMessage(app::kMsgConvertEnd, 0, jobParameter);
 }
 

@@ -7,8 +7,11 @@
 //   1035 wParam 0, lParam the job: a job starts (its state is converting);
 //   1037 (posted) wParam the percentage, lParam the job; it arrives later, so the window
 //        asks JobList::Contains before it touches the job;
-//   1036 wParam 0, lParam the job: a job ended, its state says converted or failed;
+//   1036 wParam 0, lParam the job: a job ended, its state says converted or failed, or
+//        waiting again when the batch was stopped while it ran;
 //   1036 wParam -1, lParam the BatchSummary: the batch ended.
+// A job's output is written under a hidden name beside the final one and takes the final
+// name only when the conversion succeeded (convert/PartialOutput.h).
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -16,6 +19,7 @@
 #include <thread>
 
 #include "convert/EncParamInfo.h"
+#include "convert/StopSwitch.h"
 
 namespace convert {
 
@@ -35,12 +39,14 @@ struct BatchRequest {
 struct BatchSummary {
   int converted = 0;
   int failed = 0;
+  int stopped = 0;  // running when the batch was stopped; back to waiting
   int64_t startTime = 0;  // calendar seconds
   int64_t endTime = 0;
   double Seconds() const { return static_cast<double>(endTime - startTime); }
 };
 
-// "全部转换完成，用时：N s", or with failed jobs the counts of both outcomes.
+// "全部转换完成，用时：N s"; with failed jobs the counts of both outcomes; after a stop the
+// counts of converted, failed and stopped jobs. In the language pack's words when it has them.
 std::string SummaryText(const BatchSummary& summary);
 
 class BatchScheduler {
@@ -55,17 +61,23 @@ class BatchScheduler {
   bool StartBatch(const BatchRequest& request);
   // The batch on the calling thread (what the batch thread runs).
   BatchSummary RunBatch(const BatchRequest& request);
+  // Stops the running batch without waiting for it (the interface thread calls it): no
+  // further job starts, running converters are killed, their hidden outputs removed and
+  // their jobs set back to waiting. The batch still reports every job's end and its own.
+  void Cancel();
   // Waits for the batch thread started last.
   void Wait();
   bool Running() const { return running_.load(); }
 
  private:
   struct Batch;
+  BatchSummary Run(const BatchRequest& request);
   void Work(Batch& batch);
   void ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath);
 
   JobList& jobs_;
   std::atomic<bool> running_{false};
+  StopSwitch stop_;
   std::mutex threadLock_;
   std::thread thread_;
 };

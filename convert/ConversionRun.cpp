@@ -7,12 +7,14 @@
 
 #include "app/Log.h"
 #include "convert/ConverterOutputReader.h"
+#include "convert/StopSwitch.h"
 #include "platform/ChildProcess.h"
 
 namespace convert {
 
 ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
-                               const std::function<void(int)>& onProgress, int progressIntervalMs) {
+                               const std::function<void(int)>& onProgress, int progressIntervalMs,
+                               StopSwitch* stop) {
   ConversionResult result;
   platform::ChildProcess child;
   platform::ChildProcess::Options options;
@@ -24,6 +26,7 @@ ConversionResult RunConversion(const ConverterCommand& command, double durationS
     return result;
   }
   result.started = true;
+  const StopSwitch::Registration registration(stop, child);
 
   using Clock = std::chrono::steady_clock;
   ConverterOutputReader reader(durationSeconds);

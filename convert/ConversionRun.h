@@ -8,6 +8,8 @@
 
 namespace convert {
 
+class StopSwitch;
+
 struct ConversionResult {
   bool started = false;
   int exitStatus = -1;     // 128 + signal for a killed converter
@@ -16,8 +18,10 @@ struct ConversionResult {
 };
 
 // onProgress gets the percentage whenever it changed, at most every progressIntervalMs,
-// and 100 once a successful run has ended.
+// and 100 once a successful run has ended. A thrown stop switch kills the converter (the
+// result then tells a killed converter, 128 + 9).
 ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
-                               const std::function<void(int)>& onProgress, int progressIntervalMs = 250);
+                               const std::function<void(int)>& onProgress, int progressIntervalMs = 250,
+                               StopSwitch* stop = nullptr);
 
 }  // namespace convert

@@ -5,16 +5,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "convert/StopSwitch.h"
 #include "platform/ChildProcess.h"
 
 namespace convert {
 
-std::string RunCaptured(const ConverterCommand& command) {
+std::string RunCaptured(const ConverterCommand& command, StopSwitch* stop) {
   platform::ChildProcess child;
   platform::ChildProcess::Options options;
   options.captureOutput = true;
   options.mergeErrorIntoOutput = true;
   if (!child.Start(command.arguments, options)) return {};
+  const StopSwitch::Registration registration(stop, child);
 
   std::string result;
   char buffer[4096];
@@ -31,11 +33,12 @@ std::string RunCaptured(const ConverterCommand& command) {
   return result;
 }
 
-bool RunAndWait(const ConverterCommand& command, int timeLimitMs) {
+bool RunAndWait(const ConverterCommand& command, int timeLimitMs, StopSwitch* stop) {
   platform::ChildProcess child;
   platform::ChildProcess::Options options;
   options.discardOutput = true;
   if (!child.Start(command.arguments, options)) return false;
+  const StopSwitch::Registration registration(stop, child);
   if (timeLimitMs < 0) {
     child.Wait();
   } else {

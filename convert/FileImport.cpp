@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "convert/JobList.h"
-#include "platform/CodePage.h"
 #include "platform/ThreadServices.h"
 
 namespace convert {
@@ -20,10 +20,7 @@ void ShowStatus(JobList& jobs, const std::string& text) {
 }
 
 std::string FoundFilesText(int count) {
-  static const std::string format = platform::Utf8ToAnsi("已找到 %d 个文件");
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, format.c_str(), count);
-  return buffer;
+  return app::FillIn(app::TextOr("core_files_found", "已找到 %1 个文件"), {std::to_string(count)});
 }
 
 struct FolderEntry {
@@ -71,6 +68,7 @@ int ScanFolder(JobList& jobs, const std::string& folderPath) {
   int found = 0;
   int total = 0;
   for (const FolderEntry& entry : ReadFolder(folder)) {
+    if (jobs.Cancelled()) break;
     const std::string path = folder + entry.name;
     struct stat target;
     if (stat(path.c_str(), &target) != 0) continue;  // vanished, or a dangling link
@@ -99,6 +97,7 @@ void RunImport(JobList& jobs, const std::vector<std::string>& paths) {
   // list's shared counter then holds the files of both.
   intptr_t added = 0;
   for (const std::string& path : paths) {
+    if (jobs.Cancelled()) break;
     if (jobs.ContainsPath(path)) continue;
     struct stat info;
     if (stat(path.c_str(), &info) != 0) continue;

@@ -120,6 +120,7 @@ void JobList::Clear() {
 
 void JobList::ImportPaths(std::vector<std::string> paths) {
   std::lock_guard<std::mutex> guard(importLock_);
+  if (Cancelled()) return;
   // Imports that have ended are joined here, so a long session does not collect threads.
   for (auto it = imports_.begin(); it != imports_.end();) {
     if (it->done->load()) {
@@ -155,5 +156,10 @@ void JobList::WaitForImports() {
 }
 
 void JobList::WaitForProbes() { probes_->WaitIdle(); }
+
+void JobList::CancelAll() {
+  cancelled_.store(true);
+  probes_->Cancel();
+}
 
 }  // namespace convert

@@ -22,7 +22,8 @@ namespace convert {
 class JobList {
  public:
   explicit JobList(app::MessageTarget& target, size_t probeLimit = ProbeQueue::DefaultLimit());
-  // Waits for running imports, drops waiting probes and waits for running ones.
+  // Waits for running imports, drops waiting probes and waits for running ones (quickly
+  // after CancelAll).
   ~JobList();
   JobList(const JobList&) = delete;
   JobList& operator=(const JobList&) = delete;
@@ -57,6 +58,12 @@ class JobList {
   void WaitForImports();
   void WaitForProbes();
 
+  // For shutdown, without waiting: running imports stop before their next file or folder
+  // entry, waiting probes are dropped and running probes' converters killed. The list
+  // starts no import or probe afterwards.
+  void CancelAll();
+  bool Cancelled() const { return cancelled_.load(); }
+
  private:
   void Index(const ConversionJob& job);
   void Unindex(const ConversionJob& job);
@@ -70,6 +77,7 @@ class JobList {
   // Listed paths, counted: a folder may list one path twice.
   std::unordered_map<std::string, int> paths_;
   std::atomic<int> importCount_{0};
+  std::atomic<bool> cancelled_{false};
 
   struct Import {
     std::thread thread;

@@ -38,7 +38,9 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-std::string ProbeMedia(const std::string& mediaPath) { return RunCaptured(ProbeCommand(mediaPath)); }
+std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
+  return RunCaptured(ProbeCommand(mediaPath), stop);
+}
 
 std::string ParseDuration(const std::string& report) {
   static const std::string kMarker = "Duration: ";
@@ -95,11 +97,11 @@ std::string ScaleToWidth(const std::string& sourceSize, const std::string& targe
   return buffer;
 }
 
-std::string ExtractPreviewFrame(const std::string& mediaPath) {
+std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop) {
   std::string jpegPath = app::TempFileName("PRE");
   if (jpegPath.empty()) return {};
   ReplaceAll(jpegPath, ".tmp", ".jpg");
-  RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit);
+  RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
   return jpegPath;
 }
 

@@ -5,10 +5,13 @@
 
 namespace convert {
 
+class StopSwitch;
+
 inline constexpr const char* kDefaultDuration = "00:00:10";
 
 // The converter's report on the file (empty when the converter cannot be started).
-std::string ProbeMedia(const std::string& mediaPath);
+// A thrown stop switch ends the converter early.
+std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop = nullptr);
 
 // The eight characters behind the first "Duration: ", or "00:00:10" without one.
 std::string ParseDuration(const std::string& report);
@@ -29,7 +32,7 @@ std::string ScaleToWidth(const std::string& sourceSize, const std::string& targe
 
 // Writes the first frame to a new temporary JPEG and returns its path, whether or not the
 // converter could make it. The ".tmp" file that reserved the name stays beside it.
-std::string ExtractPreviewFrame(const std::string& mediaPath);
+std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop = nullptr);
 
 // The ".tmp" file that reserved a preview's name.
 std::string PreviewReservationPath(const std::string& previewPath);

@@ -26,6 +26,16 @@ ProbeQueue::~ProbeQueue() {
   for (std::thread& thread : threads) thread.join();
 }
 
+void ProbeQueue::Cancel() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+    waiting_.clear();
+  }
+  changed_.notify_all();
+  stop_.Throw();
+}
+
 void ProbeQueue::Enqueue(std::shared_ptr<ConversionJob> job) {
   if (!job) return;
   std::lock_guard<std::mutex> guard(lock_);
@@ -44,11 +54,12 @@ void ProbeQueue::WaitIdle() {
   changed_.wait(guard, [this] { return stopping_ || (waiting_.empty() && running_ == 0); });
 }
 
-void ProbeQueue::ProbeJob(ConversionJob& job) {
-  const std::string report = ProbeMedia(job.path);
+void ProbeQueue::ProbeJob(ConversionJob& job, StopSwitch* stop) {
+  const std::string report = ProbeMedia(job.path, stop);
   const std::string duration = ParseDuration(report);
   const std::string resolution = ParseVideoResolution(report);
-  const std::string preview = ExtractPreviewFrame(job.path);
+  // The preview file belongs to the job (its end deletes it), also after a stop.
+  const std::string preview = ExtractPreviewFrame(job.path, stop);
   job.SetProbeResults(duration, resolution, preview);
 }
 
@@ -66,8 +77,9 @@ void ProbeQueue::Work() {
     guard.unlock();
 
     if (!listed_ || listed_(*job)) {
-      ProbeJob(*job);
-      if (report_) report_(*job);
+      ProbeJob(*job, &stop_);
+      // A cancelled probe's results are incomplete, and the window is going away.
+      if (report_ && !stop_.Thrown()) report_(*job);
     }
     job.reset();  // a removed job ends here, after its report
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/ConversionJob.h"
+#include "convert/StopSwitch.h"
 
 namespace convert {
 
@@ -31,12 +32,16 @@ class ProbeQueue {
   void Enqueue(std::shared_ptr<ConversionJob> job);
   // Returns once nothing waits and nothing runs.
   void WaitIdle();
+  // For shutdown, without waiting: drops the waiting jobs, kills the running probes'
+  // converters (their jobs are not reported) and takes no more jobs.
+  void Cancel();
 
   size_t Limit() const { return limit_; }
   static size_t DefaultLimit();
 
-  // Probes one job: duration, resolution and preview frame.
-  static void ProbeJob(ConversionJob& job);
+  // Probes one job: duration, resolution and preview frame. A thrown stop switch ends the
+  // converter runs early; the job then holds what was found until then.
+  static void ProbeJob(ConversionJob& job, StopSwitch* stop = nullptr);
 
  private:
   void Work();
@@ -51,6 +56,7 @@ class ProbeQueue {
   size_t idleThreads_ = 0;
   size_t running_ = 0;
   bool stopping_ = false;
+  StopSwitch stop_;
 };
 
 }  // namespace convert

@@ -54,4 +54,18 @@ void HttpSendData(const std::string& host, const std::string& path,
 // Tests shorten the receive time limit (milliseconds; 0: back to the normal limits).
 void SetReceiveTimeLimitForTesting(int milliseconds);
 
+// Every transfer ends after this long, whatever arrives: a server trickling a byte every
+// few seconds never trips the receive limit.
+inline constexpr long kTransferDeadlineMs = 2 * 60 * 1000;
+// Tests shorten it (milliseconds; 0: back to kTransferDeadlineMs).
+void SetTransferDeadlineForTesting(int milliseconds);
+
+// For shutdown: aborts every running transfer within about a second and fails every later
+// one at once, process-wide, so the feed threads can be joined without waiting for a
+// silent server.
+void StopAllTransfers();
+// Lets transfers run again (tests).
+void ResumeTransfers();
+bool TransfersStopped();
+
 }  // namespace net

@@ -12,6 +12,8 @@ namespace {
 
 std::once_flag g_globalInit;
 std::atomic<int> g_testReceiveLimit{0};
+std::atomic<int> g_testDeadline{0};
+std::atomic<bool> g_stopAll{false};
 
 // Connection set-up has its own bound, so an address that swallows packets cannot hold a
 // worker for curl's five-minute default.
@@ -51,6 +53,12 @@ long ReceiveTimeLimitMilliseconds(long normal) {
 
 void SetReceiveTimeLimitForTesting(int milliseconds) { g_testReceiveLimit.store(milliseconds); }
 
+void SetTransferDeadlineForTesting(int milliseconds) { g_testDeadline.store(milliseconds); }
+
+void StopAllTransfers() { g_stopAll.store(true); }
+void ResumeTransfers() { g_stopAll.store(false); }
+bool TransfersStopped() { return g_stopAll.load(); }
+
 HttpTransfer::HttpTransfer() {
   std::call_once(g_globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   handle_ = curl_easy_init();
@@ -63,6 +71,13 @@ HttpTransfer::HttpTransfer() {
   curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
   curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
+  // The progress callback runs about once a second even while nothing arrives; it is
+  // where a stop of all transfers takes effect.
+  curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+  curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
+  const int testDeadline = g_testDeadline.load();
+  curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, testDeadline > 0 ? static_cast<long>(testDeadline) : kTransferDeadlineMs);
   Restrict("http");
 }
 
@@ -80,9 +95,6 @@ void HttpTransfer::SetReceiveTimeLimit(long milliseconds) {
   // libcurl's low-speed limit averages over several seconds, so a trickle keeps a request
   // alive long past the limit. The progress callback sees every second of silence.
   receiveLimitMs_ = milliseconds;
-  curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
-  curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, std::min(milliseconds, kConnectTimeLimitSeconds * 1000));
 }
 
@@ -98,6 +110,10 @@ void HttpTransfer::SetBodySink(BodySink sink, void* context) {
 HttpResponse HttpTransfer::Perform() {
   response_ = HttpResponse{};
   if (!handle_) return response_;
+  if (g_stopAll.load()) {
+    response_.result = CURLE_ABORTED_BY_CALLBACK;
+    return std::move(response_);
+  }
   if (headerLines_) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headerLines_);
   lastActivity_ = std::chrono::steady_clock::now();
   response_.result = curl_easy_perform(handle_);
@@ -122,7 +138,9 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
 
 int HttpTransfer::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
                              curl_off_t uploaded) {
+  if (g_stopAll.load()) return 1;  // non-zero aborts
   auto* transfer = static_cast<HttpTransfer*>(self);
+  if (transfer->receiveLimitMs_ <= 0) return 0;
   const auto now = std::chrono::steady_clock::now();
   if (downloaded != transfer->lastDownloaded_ || uploaded != transfer->lastUploaded_) {
     transfer->lastDownloaded_ = downloaded;

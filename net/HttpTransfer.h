@@ -39,7 +39,8 @@ class HttpTransfer {
   // Allowed protocols for the request and for redirects, e.g. "http" or "http,https".
   void Restrict(const char* protocols);
   // No byte received (or sent) for this long ends the transfer; also bounds the
-  // connection set-up.
+  // connection set-up. Every transfer also ends at the overall deadline and when
+  // StopAllTransfers is called (net/HttpClient.h).
   void SetReceiveTimeLimit(long milliseconds);
   void AddHeaderLine(const std::string& line);
   // Nothing past this many body bytes is kept; the transfer stops there.

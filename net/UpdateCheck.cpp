@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/APPCONFIG.h"
+#include "app/LanguagePacks.h"
 #include "app/Log.h"
 #include "app/MessageTarget.h"
 #include "app/Messages.h"
@@ -11,9 +12,10 @@
 #include "app/ProductIdentity.h"
 #include "net/AnnouncementFeed.h"
 #include "net/FeedThreads.h"
+#include "net/HttpClient.h"
 #include "net/ScriptBlockParser.h"
 #include "net/UpdateFeedParser.h"
-#include "platform/CodePage.h"
+#include "net/WebAddress.h"
 #include "platform/ThreadServices.h"
 
 namespace net {
@@ -57,22 +59,6 @@ class ThreadServices {
   bool ready_;
 };
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// The feed travels over plain HTTP, so its download address could name anything the
-// desktop knows how to open; only web addresses go to the browser.
-bool IsWebAddress(const std::string& address) {
-  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
-}
-
 // The feed, then (when that failed or the feed asks for it) the fallback address, and
 // the feed once more when the fallback gave nothing. 1 when the last reading succeeded.
 int FetchFeed(const app::ProductIdentity& identity, app::UpdateFeedRecord& record) {
@@ -94,8 +80,7 @@ void MarkFirstUseDone() {
 }  // namespace
 
 std::string NewVersionQuestion(const std::string& version, const std::string& news) {
-  return platform::Utf8ToAnsi("发现新版本：") + version + platform::Utf8ToAnsi("，更新内容：\n\n") + news +
-         platform::Utf8ToAnsi("\n\n是否更新？");
+  return app::FillIn(app::TextOr("core_update_question", "发现新版本：%1，更新内容：\n\n%2\n\n是否更新？"), {version, news});
 }
 
 std::string DownloadAddressToOpen(const std::string& downloadAddress) {
@@ -119,6 +104,8 @@ UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks) {
   const int fetched = FetchFeed(identity, record);
   identity.PublishFeed(record);
   if (fetched != 1) {
+    // Stopped for shutdown: the server may be fine, and nobody is left to read the notice.
+    if (TransfersStopped()) return UpdateCheckOutcome::kUnreachable;
     app::SendToMain(app::kMsgShowText, kShowUnreachable, 0);
     return UpdateCheckOutcome::kUnreachable;
   }
@@ -137,6 +124,8 @@ UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks) {
           app::SendToMain(app::kMsgShowText, kShowQuestion, reinterpret_cast<intptr_t>(question.c_str()));
       if (answer == kAnswerYes) {
         const std::string address = DownloadAddressToOpen(record.downloadAddress);
+        // The feed travels over plain HTTP, so its download address could name anything
+        // the desktop knows how to open; only web addresses go to the browser.
         if (IsWebAddress(address)) {
           hooks.OpenDownloadAddress(address);
         } else {
@@ -149,7 +138,7 @@ UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks) {
   } else if (manual) {
     app::PostToMain(app::kMsgShowText, kShowLatestVersion, 0);
   } else {
-    app::NotifyUser(platform::Utf8ToAnsi("当前版本是最新版!"), app::kNotifyStatusLine);
+    app::NotifyUser(app::TextOr("core_update_latest", "当前版本是最新版!"), app::kNotifyStatusLine);
   }
 
   hooks.OnUpdateCheckEnd(manual);

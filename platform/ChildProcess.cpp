@@ -32,7 +32,7 @@ void CloseFd(int& fd) {
 ChildProcess::~ChildProcess() {
   CloseOutput();
   CloseError();
-  if (pid_ > 0 && !reaped_) {
+  if (Running()) {
     // Nobody waits for this child any more: let a reaper collect it later.
     pid_t pid = pid_;
     std::thread([pid] {
@@ -146,41 +146,50 @@ std::string ChildProcess::ReadAllOutput(std::string* errorText) {
   return out;
 }
 
-int ChildProcess::Wait() {
-  if (pid_ <= 0) return -1;
-  if (reaped_) return status_;
+bool ChildProcess::Running() const {
+  std::lock_guard<std::mutex> guard(reapLock_);
+  return pid_ > 0 && !reaped_;
+}
+
+bool ChildProcess::ReapLocked(int flags) {
   int raw = 0;
   pid_t r;
   do {
-    r = waitpid(pid_, &raw, 0);
+    r = waitpid(pid_, &raw, flags);
   } while (r < 0 && errno == EINTR);
+  if (r == 0) return false;  // still running (WNOHANG)
   reaped_ = true;
   status_ = r == pid_ ? DecodeStatus(raw) : -1;
+  return true;
+}
+
+int ChildProcess::Wait() {
+  if (pid_ <= 0) return -1;
+  {
+    std::lock_guard<std::mutex> guard(reapLock_);
+    if (reaped_) return status_;
+  }
+  // Waits for the end without collecting the child: until it is collected under the lock,
+  // its id stays taken, so a Kill from another thread cannot hit a stranger.
+  siginfo_t info;
+  while (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  std::lock_guard<std::mutex> guard(reapLock_);
+  if (!reaped_) ReapLocked(0);
   return status_;
 }
 
 bool ChildProcess::WaitFor(int timeoutMs, int& status) {
   if (pid_ <= 0) return false;
-  if (reaped_) {
-    status = status_;
-    return true;
-  }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int sleepMs = 1;
   for (;;) {
-    int raw = 0;
-    pid_t r = waitpid(pid_, &raw, WNOHANG);
-    if (r == pid_) {
-      reaped_ = true;
-      status_ = DecodeStatus(raw);
-      status = status_;
-      return true;
-    }
-    if (r < 0 && errno != EINTR) {
-      reaped_ = true;
-      status_ = -1;
-      status = -1;
-      return true;
+    {
+      std::lock_guard<std::mutex> guard(reapLock_);
+      if (reaped_ || ReapLocked(WNOHANG)) {
+        status = status_;
+        return true;
+      }
     }
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
@@ -189,6 +198,7 @@ bool ChildProcess::WaitFor(int timeoutMs, int& status) {
 }
 
 void ChildProcess::Kill() {
+  std::lock_guard<std::mutex> guard(reapLock_);
   if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
 }
 

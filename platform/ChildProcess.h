@@ -1,8 +1,11 @@
 #pragma once
 // A child process started from an argument vector (never through a shell), optionally
 // with its output streams on pipes. The destructor reaps a child that is still running.
+// Kill may be called from any thread while another one waits: the child is collected
+// under a lock, so a kill never reaches a process that reused its id.
 #include <sys/types.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,12 +43,17 @@ class ChildProcess {
   int Wait();
   // Waits at most timeoutMs; true with the status when the child ended in time.
   bool WaitFor(int timeoutMs, int& status);
+  // Ends a running child at once (SIGKILL); nothing once it has been collected.
   void Kill();
   pid_t Pid() const { return pid_; }
-  bool Running() const { return pid_ > 0 && !reaped_; }
+  bool Running() const;
 
  private:
+  // Collects the child with waitpid and these flags; the reap lock is held.
+  bool ReapLocked(int flags);
+
   pid_t pid_ = -1;
+  mutable std::mutex reapLock_;
   bool reaped_ = false;
   int status_ = -1;
   int outputFd_ = -1;

@@ -8,7 +8,6 @@
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
-#include "platform/CodePage.h"
 #include "platform/ThreadServices.h"
 #include "script/TextFunctions.h"
 #include "script/VeskLibrary.h"
@@ -129,7 +128,7 @@ std::mutex& ScriptHost::Lock() { return g_scriptLock; }
 
 lua_State* ScriptHost::State() { return g_state; }
 
-std::string ScriptHost::ErrorPrefix() { return platform::Utf8ToAnsi("脚本错误："); }
+std::string ScriptHost::ErrorPrefix() { return app::TextOr("core_script_error", "脚本错误："); }
 
 }  // namespace script
 

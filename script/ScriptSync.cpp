@@ -14,7 +14,6 @@
 #include "app/VendorSettings.h"
 #include "net/HttpClient.h"
 #include "net/ScriptBlockParser.h"
-#include "platform/CodePage.h"
 #include "platform/ReplaceFile.h"
 #include "script/ScriptCatalogue.h"
 #include "script/ScriptSignature.h"
@@ -100,7 +99,7 @@ DownloadOutcome DownloadScript(const app::ScriptEntry& entry, const std::string&
 
 ScriptSyncReport SyncScripts() {
   ScriptSyncReport report;
-  const std::string upToDate = platform::Utf8ToAnsi("客户端已是最新");
+  const std::string upToDate = app::TextOr("core_scripts_up_to_date", "客户端已是最新");
   app::SendToMain(app::kMsgStatusText, 0, reinterpret_cast<intptr_t>(upToDate.c_str()));
 
   const app::UpdateFeedRecord feed = app::Identity().FeedSnapshot();

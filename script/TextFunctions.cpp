@@ -10,6 +10,7 @@
 #include <ctime>
 #include <thread>
 
+#include "app/LanguagePacks.h"
 #include "app/Log.h"
 #include "app/MessageBoxService.h"
 #include "app/PathHelpers.h"
@@ -21,7 +22,7 @@
 namespace script {
 namespace {
 
-std::string DefaultCaption() { return platform::Utf8ToAnsi("提示"); }
+std::string DefaultCaption() { return app::TextOr("core_message_caption", "提示"); }
 
 // Folder of the script file that holds the outermost function on the call stack: the
 // main chunk while the script loads, the called function (getparam) afterwards.

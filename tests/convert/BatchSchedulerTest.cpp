@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 
 #include "app/APPCONFIG.h"
+#include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "convert/JobList.h"
@@ -38,11 +42,15 @@ class RecordingNotices : public app::NotifyHandler {
 };
 
 // A stand-in converter: notes its arguments (one per line, a blank line after each
-// run) and how many of it ran at its start, takes a moment, and succeeds.
+// run) and how many of it ran at its start, takes a moment, writes its output (the
+// argument before the final "-y"), as a real one does even when it fails, and ends with
+// the given status.
 void WriteRecordingConverter(const TestFolder& folder, int exitStatus = 0) {
   folder.Write("ffmpeg",
                "#!/bin/sh\n"
                "d=$(dirname \"$0\")\n"
+               "out=; prev=; for a in \"$@\"; do out=$prev; prev=$a; done\n"
+               "printf written > \"$out\"\n"
                "mkdir -p \"$d/running\"\n"
                "touch \"$d/running/$$\"\n"
                "ls \"$d/running\" | wc -l >> \"$d/counts.log\"\n"
@@ -65,6 +73,35 @@ std::vector<std::vector<std::string>> Runs(const TestFolder& folder) {
     runs.push_back(arguments);
   }
   return runs;
+}
+
+// Names of the files in a folder (none when it does not exist).
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HoldsHiddenOutput(const std::string& folder) {
+  for (const std::string& name : FilesIn(folder)) {
+    if (name.front() == '.' && name.find(".part-") != std::string::npos &&
+        std::filesystem::file_size(folder + name) > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// True when the text holds a character of the CJK blocks (as UTF-8).
+bool HasCjk(const std::string& utf8) {
+  const std::u16string text = platform::Utf8ToUtf16(utf8);
+  return std::any_of(text.begin(), text.end(), [](char16_t c) {
+    return (c >= 0x3000 && c <= 0x9fff) || (c >= 0xff00 && c <= 0xffef);
+  });
 }
 
 // The settings, the script catalogue and the script state belong to the process; each
@@ -186,11 +223,19 @@ TEST_F(BatchSchedulerTest, ScriptArgumentsAreSplitLikeWindowsAndAFileNameStaysOn
   convert::BatchScheduler scheduler(jobs);
   scheduler.RunBatch(Request(1, 0, "MKV", "640x480"));
 
-  const auto runs = Runs(folder);
+  auto runs = Runs(folder);
   ASSERT_EQ(runs.size(), 1u);
+  ASSERT_EQ(runs[0].size(), 11u);
+  // The converter writes to a hidden name beside the output, with the output's extension.
+  const std::string written = runs[0][9];
+  runs[0][9] = "<output>";
   EXPECT_EQ(runs[0], (std::vector<std::string>{"-i", folder.File("in/it's \"odd\" -y.avi"), "-threads", "2", "-vf",
                                                "scale=1:2, x", "-metadata", "title=a \"b\"", "AVI|MKV|640x480|integer101",
-                                               folder.File("out/it's \"odd\" -y.MKV"), "-y"}));
+                                               "<output>", "-y"}));
+  EXPECT_EQ(written.rfind(folder.File("out/.it's \"odd\" -y.part-"), 0), 0u) << written;
+  EXPECT_EQ(written.substr(written.size() - 4), ".MKV");
+  EXPECT_FALSE(std::filesystem::exists(written));
+  EXPECT_EQ(TestFolder::Read(folder.File("out/it's \"odd\" -y.MKV")), "written");
   EXPECT_TRUE(notices.Boxes().empty());
 }
 
@@ -319,6 +364,124 @@ TEST_F(BatchSchedulerTest, RealConversionPostsProgressAndJobsAddedDuringTheBatch
   scheduler.RunBatch(Request(1));
   EXPECT_EQ(jobs.JobAt(2)->State(), convert::kJobFailed);
   EXPECT_NE(jobs.JobAt(2)->ErrorText().find("Invalid data"), std::string::npos) << jobs.JobAt(2)->ErrorText();
+}
+
+TEST_F(BatchSchedulerTest, CancelKillsRunningConvertersRemovesTheirOutputsAndPutsTheJobsBackToWaiting) {
+  convert_test::LinkConverter(folder.Path());
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/a.mp4"), "160x90", 30));
+  std::filesystem::copy_file(folder.File("in/a.mp4"), folder.File("in/b.mp4"));
+  std::filesystem::copy_file(folder.File("in/a.mp4"), folder.File("in/c.mp4"));
+  // The realtime filter makes the converter take as long as the clip plays; no "-f": the
+  // hidden output name must still tell the format.
+  UseScript("function getparam() return '-vf realtime -c:v mpeg4 -c:a aac', 101 end\n");
+  convert::JobList jobs(target);
+  for (const char* name : {"a", "b", "c"}) Add(jobs, folder.File(std::string("in/") + name + ".mp4"), "160x90");
+
+  // The second job's start keeps the "interface" busy until the stop has been asked for:
+  // a stop that waited for the workers would never return.
+  std::mutex gateLock;
+  std::condition_variable gateChanged;
+  bool secondBlocked = false, released = false;
+  std::atomic<int> begun{0};
+  convert::BatchSummary summary;
+  target.onMessage = [&](uint32_t message, intptr_t wParam, intptr_t lParam) {
+    if (message == app::kMsgConvertEnd && wParam == -1) summary = *reinterpret_cast<convert::BatchSummary*>(lParam);
+    if (message != app::kMsgConvertBegin || wParam != 0 || ++begun != 2) return;
+    std::unique_lock<std::mutex> lock(gateLock);
+    secondBlocked = true;
+    gateChanged.notify_all();
+    gateChanged.wait(lock, [&] { return released; });
+  };
+
+  convert::BatchScheduler scheduler(jobs);
+  ASSERT_TRUE(scheduler.StartBatch(Request(2)));
+  {
+    std::unique_lock<std::mutex> lock(gateLock);
+    gateChanged.wait(lock, [&] { return secondBlocked; });
+  }
+  ASSERT_TRUE(convert_test::WaitUntil([&] { return HoldsHiddenOutput(folder.File("out/")); }));
+  EXPECT_EQ(convert_test::ChildProcessesNamed("ffmpeg").size(), 1u);
+
+  auto cancelled = std::async(std::launch::async, [&] { scheduler.Cancel(); });
+  EXPECT_EQ(cancelled.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  {
+    std::lock_guard<std::mutex> lock(gateLock);
+    released = true;
+  }
+  gateChanged.notify_all();
+  scheduler.Wait();
+
+  EXPECT_TRUE(convert_test::ChildProcessesNamed("ffmpeg").empty());
+  EXPECT_EQ(FilesIn(folder.File("out/")), std::vector<std::string>{});
+  for (const auto& job : jobs.Snapshot()) EXPECT_EQ(job->State(), convert::kJobWaiting) << job->path;
+  int ended = 0;
+  for (const auto& m : target.Messages(app::kMsgConvertEnd)) {
+    if (m.wParam != 0) continue;
+    ++ended;
+    EXPECT_EQ(m.jobState, convert::kJobWaiting);
+  }
+  // The third job never started.
+  EXPECT_EQ(begun.load(), 2);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(summary.stopped, 2);
+  EXPECT_EQ(summary.converted, 0);
+  EXPECT_EQ(summary.failed, 0);
+
+  // A batch started after the stop converts again (the stop belonged to the last batch).
+  UseScript("function getparam() return '-t 0.5 -c:v mpeg4 -c:a aac', 101 end\n");
+  target.onMessage = nullptr;
+  const convert::BatchSummary again = scheduler.RunBatch(Request(2));
+  EXPECT_EQ(again.converted, 3);
+  EXPECT_EQ(FilesIn(folder.File("out/")), (std::vector<std::string>{"a.MP4", "b.MP4", "c.MP4"}));
+}
+
+TEST_F(BatchSchedulerTest, AFailedRunLeavesTheEarlierGoodOutputAndNoHiddenFile) {
+  convert_test::LinkConverter(folder.Path());
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/a.mp4"), "160x90", 1));
+  convert::JobList jobs(target);
+  Add(jobs, folder.File("in/a.mp4"), "160x90");
+  convert::BatchScheduler scheduler(jobs);
+  ASSERT_EQ(scheduler.RunBatch(Request(1, 0, "MP4", "320x180")).converted, 1);
+  const std::string good = TestFolder::Read(folder.File("out/a.MP4"));
+  ASSERT_FALSE(good.empty());
+
+  // The built-in size scaled to an impossible frame: the converter gives up.
+  const convert::BatchSummary summary = scheduler.RunBatch(Request(1, 0, "MP4", "99999999x99999999"));
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_EQ(jobs.JobAt(0)->State(), convert::kJobFailed);
+  EXPECT_FALSE(jobs.JobAt(0)->ErrorText().empty());
+  EXPECT_EQ(TestFolder::Read(folder.File("out/a.MP4")), good);
+  EXPECT_EQ(FilesIn(folder.File("out/")), std::vector<std::string>{"a.MP4"});
+}
+
+TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) {
+  struct Case {
+    convert::BatchSummary summary;
+    std::vector<std::string> numbers;  // each must appear in the text
+  };
+  const Case cases[] = {
+      {{4, 0, 0, 100, 107}, {"7"}},
+      {{3, 2, 0, 100, 160}, {"3", "2", "60"}},
+      {{1, 5, 2, 100, 109}, {"1", "5", "2", "9"}},
+      {{0, 0, 3, 100, 100}, {"3", "0"}},
+  };
+  app::ResetLanguagesForTesting();
+  for (const Case& c : cases) {
+    const std::string text = platform::AnsiToUtf8(convert::SummaryText(c.summary));
+    EXPECT_TRUE(HasCjk(text)) << text;
+    for (const std::string& number : c.numbers) EXPECT_NE(text.find(number), std::string::npos) << text;
+  }
+  EXPECT_EQ(platform::AnsiToUtf8(convert::SummaryText(cases[2].summary)),
+            "转换已停止：1 个成功，5 个失败，2 个已停止，用时：9 s");
+
+  ASSERT_TRUE(app::ScanLanguages(convert_test::SourceDirectory() + "lang/"));
+  ASSERT_TRUE(app::SelectLanguage("English"));
+  for (const Case& c : cases) {
+    const std::string text = platform::AnsiToUtf8(convert::SummaryText(c.summary));
+    EXPECT_FALSE(HasCjk(text)) << text;
+    for (const std::string& number : c.numbers) EXPECT_NE(text.find(number), std::string::npos) << text;
+  }
+  app::ResetLanguagesForTesting();
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "app/Messages.h"
 #include "platform/ChildProcess.h"
@@ -55,6 +58,36 @@ std::string Report(const std::string& path) {
   std::string text = child.ReadAllOutput();
   child.Wait();
   return text;
+}
+
+std::vector<int> ChildProcessesNamed(const std::string& name) {
+  std::vector<int> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat)) continue;  // it ended meanwhile
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const size_t open = stat.find('(');
+    const size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && stat.substr(open + 1, close - open - 1) == name) children.push_back(std::stoi(pid));
+  }
+  return children;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int capMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(capMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 void RecordingTarget::Record(uint32_t message, intptr_t wParam, intptr_t lParam) {

@@ -27,6 +27,12 @@ bool MakeClip(const std::string& path, const std::string& size = "320x180", doub
 // The system converter's report on a file (what ffprobe would say, from "ffmpeg -i").
 std::string Report(const std::string& path);
 
+// Process ids of this program's children (zombies too) with this program name.
+std::vector<int> ChildProcessesNamed(const std::string& name);
+
+// Waits up to the cap for the condition; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, int capMs = 20000);
+
 struct RecordedMessage {
   uint32_t message;
   intptr_t wParam;

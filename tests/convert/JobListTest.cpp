@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/Messages.h"
 #include "convert/MediaProbe.h"
@@ -155,6 +158,41 @@ TEST(JobListTest, QueuedProbesOfRemovedJobsAreSkipped) {
   jobs.WaitForProbes();
   EXPECT_EQ(target.CountOf(app::kMsgProbeEnded), 2);
   for (const std::string& line : Lines(folder.File("starts.log"))) EXPECT_EQ(line.find("b.mp4"), std::string::npos);
+}
+
+TEST(JobListTest, CancelAllEndsImportsAndProbesSoTheListGoesAwayAtOnce) {
+  TestFolder folder;
+  convert_test::LinkConverter(folder.Path());
+  // The real converter opening a pipe nobody writes to waits for ever: a probe that hangs.
+  std::filesystem::create_directories(folder.File("in"));
+  const std::string pipe = folder.File("in/pipe.mp4");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (int i = 0; i < 300; ++i) folder.Write("tree/" + std::to_string(i % 10) + "/f" + std::to_string(i) + ".mp4", "x");
+
+  convert_test::RecordingTarget target;
+  std::atomic<bool> slowWindow{false};
+  // A window that takes a while over each added row keeps the import running.
+  target.onMessage = [&](uint32_t message, intptr_t, intptr_t) {
+    if (message == app::kMsgJobAdded && slowWindow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  auto jobs = std::make_unique<convert::JobList>(target, 2);
+  for (int i = 0; i < 1000; ++i) jobs->AddJob(std::make_shared<convert::ConversionJob>(pipe, 0));
+  for (const auto& job : jobs->Snapshot()) jobs->StartProbe(job.get());
+  slowWindow.store(true);
+  jobs->ImportPaths({folder.File("tree")});
+  ASSERT_TRUE(convert_test::WaitUntil([&] {
+    return convert_test::ChildProcessesNamed("ffmpeg").size() == 2 && jobs->Count() > 1001;
+  }));
+
+  const auto start = std::chrono::steady_clock::now();
+  jobs->CancelAll();
+  const size_t listed = jobs->Count();
+  jobs.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  EXPECT_TRUE(convert_test::ChildProcessesNamed("ffmpeg").empty());
+  EXPECT_LT(listed, 1300u);  // the import stopped early
+  EXPECT_EQ(target.CountOf(app::kMsgProbeEnded), 0);
 }
 
 }  // namespace

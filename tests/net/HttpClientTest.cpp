@@ -6,8 +6,11 @@
 #include <openssl/x509.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "app/ProductIdentity.h"
 #include "platform/CodePage.h"
@@ -78,6 +81,22 @@ class HttpClientTest : public ::testing::Test {
       server.StallUntilStopped();
       res.set_content("too late", "text/plain");
     });
+    routes.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+      ++hanging;
+      server.StallUntilStopped();
+      res.set_content("too late", "text/plain");
+    });
+    // One byte a second for half a minute: never silent long enough for the receive limit.
+    routes.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 30) {
+          sink.done();
+          return true;
+        }
+        if (offset > 0) std::this_thread::sleep_for(std::chrono::seconds(1));
+        return sink.write("x", 1);
+      });
+    });
     routes.Get("/half", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(100, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
         if (offset == 0) return sink.write("0123456789", 10);
@@ -86,11 +105,17 @@ class HttpClientTest : public ::testing::Test {
       });
     });
   }
-  ~HttpClientTest() override { net::SetReceiveTimeLimitForTesting(0); }
+  ~HttpClientTest() override {
+    net::SetReceiveTimeLimitForTesting(0);
+    net::SetTransferDeadlineForTesting(0);
+    net::ResumeTransfers();
+  }
 
   // The silent-server cases wait out the receive limit; a short one keeps them quick.
   void ShortenReceiveLimit() { net::SetReceiveTimeLimitForTesting(300); }
 
+  // Requests that reached "/hang" (before the server, which its handlers use).
+  std::atomic<int> hanging{0};
   TestFolder folder;
   LoopbackHttpServer server;
 };
@@ -217,6 +242,47 @@ TEST_F(HttpClientTest, SilentServerEndsAtTheReceiveTimeLimit) {
   EXPECT_EQ(text, "0123456789");
   EXPECT_EQ(net::HttpGetSimple(server.Url("/half"), text), net::kHttpFailure);
   EXPECT_EQ(text, "");
+}
+
+TEST_F(HttpClientTest, ATricklingServerEndsAtTheOverallDeadline) {
+  net::SetTransferDeadlineForTesting(1500);
+  std::string text;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::HttpGetPage(server.Url("/trickle"), text), net::kHttpFailure);
+  EXPECT_EQ(net::HttpGetSimple(server.Url("/trickle"), text), net::kHttpFailure);
+  EXPECT_FALSE(net::UrlDownloadToText(server.Url("/trickle"), text));
+  // Without the deadline each would take the trickle's half minute.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST_F(HttpClientTest, StoppedTransfersFailAtOnceUntilResumed) {
+  std::string text;
+  net::StopAllTransfers();
+  EXPECT_TRUE(net::TransfersStopped());
+  EXPECT_EQ(net::HttpGetSimple(server.Url("/page"), text), net::kHttpFailure);
+  EXPECT_EQ(net::HttpGetPage(server.Url("/page"), text), net::kHttpFailure);
+  EXPECT_FALSE(net::UrlDownloadToText(server.Url("/page"), text));
+  std::string cookie;
+  net::HttpSendData("127.0.0.1:" + std::to_string(server.Port()), "/page", {}, "", false, net::kVerbGet, text, cookie);
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(server.Requests().empty());
+
+  net::ResumeTransfers();
+  EXPECT_EQ(net::HttpGetPage(server.Url("/page"), text), net::kHttpOk);
+  EXPECT_FALSE(text.empty());
+}
+
+TEST_F(HttpClientTest, StoppingAbortsARunningTransferToASilentServer) {
+  std::string text;
+  int32_t result = 0;
+  std::thread request([&] { result = net::HttpGetPage(server.Url("/hang"), text); });
+  while (hanging.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto start = std::chrono::steady_clock::now();
+  net::StopAllTransfers();
+  request.join();
+  // The normal receive limit is ten seconds; the stop acts within about one.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(result, net::kHttpFailure);
 }
 
 TEST_F(HttpClientTest, DownloadGoesThroughTheCacheFolderAndLeavesNothing) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/APPCONFIG.h"
+#include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "app/ProductIdentity.h"
 #include "net/FeedThreads.h"
+#include "net/HttpClient.h"
 #include "tests/net/FeedTestSite.h"
 
 namespace {
@@ -46,6 +51,7 @@ class UpdateCheckTest : public ::testing::Test {
   }
   void TearDown() override {
     net::WaitForFeedThreads();
+    net::ResumeTransfers();
     app::DestroySettings();
     app::DestroyIdentity();
   }
@@ -218,4 +224,35 @@ TEST_F(UpdateCheckTest, ASecondCheckWhileOneRunsEndsAtOnce) {
   EXPECT_EQ(hooks_.Calls(), (std::vector<std::string>{"begin", "end(manual)"}));
   // The guard is free again.
   EXPECT_EQ(net::UpdateCheck(true, second), net::UpdateCheckOutcome::kUpToDate);
+}
+
+TEST_F(UpdateCheckTest, StoppingAllTransfersLetsTheCheckBeJoinedAtOnceAndReportsNothing) {
+  site_.Put(kFeedPath, Feed("2020"));
+  site_.Hold(kFeedPath);  // the server takes the request and never answers
+  net::StartUpdateCheck(false, hooks_);
+  site_.WaitUntilHeld();
+
+  const auto start = std::chrono::steady_clock::now();
+  net::StopAllTransfers();
+  net::WaitForFeedThreads();
+  // Without the stop the check would wait out the receive limit of every attempt.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(window_.Entries().empty());
+  EXPECT_EQ(hooks_.Calls(), (std::vector<std::string>{"begin"}));
+  EXPECT_EQ(site_.CountRequests(kFeedPath), 1);
+}
+
+TEST_F(UpdateCheckTest, TextsFollowTheLanguagePack) {
+  app::ResetLanguagesForTesting();
+  EXPECT_EQ(net::NewVersionQuestion("7", "N"), Ansi("发现新版本：7，更新内容：\n\nN\n\n是否更新？"));
+  ASSERT_TRUE(app::ScanLanguages(testing_support::SourceRoot() + "lang/"));
+  ASSERT_TRUE(app::SelectLanguage("English"));
+  // A "%1" in the news is the feed's text, not a place for the version.
+  const std::string question = net::NewVersionQuestion("7", "fixes %1");
+  app::ResetLanguagesForTesting();
+  EXPECT_NE(question.find("7"), std::string::npos) << question;
+  EXPECT_NE(question.find("fixes %1"), std::string::npos) << question;
+  const std::u16string wide = platform::AnsiToUtf16(question);
+  EXPECT_TRUE(std::none_of(wide.begin(), wide.end(), [](char16_t c) { return c >= 0x3000 && c <= 0x9fff; }))
+      << question;
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The converter writes a job's output under a hidden name beside the final one, and only
+// a finished conversion takes the final name. A failed or stopped run then never leaves a
+// broken file behind, nor destroys the good output of an earlier run with the same name.
+// The hidden name keeps the extension, because the converter picks the format by it.
+#include <string>
+
+namespace convert {
+
+class PartialOutput {
+ public:
+  explicit PartialOutput(std::string finalPath);
+  // Removes the hidden file unless it was committed.
+  ~PartialOutput();
+  PartialOutput(const PartialOutput&) = delete;
+  PartialOutput& operator=(const PartialOutput&) = delete;
+
+  // Where the converter writes: ".<name>.part-<pid>-<n>.<extension>" in the final folder.
+  const std::string& Path() const { return path_; }
+  const std::string& FinalPath() const { return finalPath_; }
+
+  // Renames the hidden file over the final name. On failure the reason is returned
+  // (and the hidden file is removed later); empty on success.
+  std::string Commit();
+
+ private:
+  std::string finalPath_;
+  std::string path_;
+  bool committed_ = false;
+};
+
+}  // namespace convert
