@@ -1,22 +1,18 @@
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
-
-namespace {
-
-class PendingWindowHost : public app::MainWindowHost {
- public:
-  void CreateAndRunMainWindow() override {
-    std::fprintf(stderr, "tovanix: the main window is not built yet; start-up and shutdown ran.\n");
-  }
-};
-
-}  // namespace
+#include "ui/AppWindowHost.h"
 
 int main(int argc, char** argv) {
+  // A Wayland session does not let a program place its own windows: menus would not open
+  // at the pointer nor the window centre. XWayland does, so use it when it is there.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  if (wayland && *wayland && x11 && *x11 && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  PendingWindowHost host;
+  ui::AppWindowHost host(argc, argv, arguments);
   return app::RunApplication(arguments, host);
 }

@@ -184,14 +184,21 @@ void CContainerUI::SetPos(UiRect rc, bool needInvalidate) {
   if (scroll.cx != 0 || scroll.cy != 0) ArrangeChildren(area, scroll);
 }
 
+CContainerUI::ChildRange CContainerUI::ChildrenIn(const UiRect& rc) const {
+  (void)rc;
+  return {0, static_cast<int>(m_items.size())};
+}
+
 CControlUI* CContainerUI::FindControlAt(UiPoint pt) {
   if (!IsVisible() || !m_rcItem.Contains(pt)) return nullptr;
   for (CScrollBarUI* bar : {m_pVerticalScrollBar, m_pHorizontalScrollBar})
     if (bar && bar->IsVisible() && bar->GetPos().Contains(pt)) return bar;
   if (m_bMouseChildEnabled) {
     const UiRect content = ContentRect();
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-      CControlUI* child = *it;
+    const ChildRange range = ChildrenIn({pt.x, pt.y, pt.x + 1, pt.y + 1});
+    // Last first: a later child is drawn over an earlier one.
+    for (int i = range.last - 1; i >= range.first; --i) {
+      CControlUI* child = m_items[static_cast<size_t>(i)];
       if (!child->IsVisible()) continue;
       if (!child->IsFloat() && !content.Contains(pt)) continue;
       if (CControlUI* found = child->FindControlAt(pt)) return found;
@@ -225,7 +232,9 @@ void CContainerUI::DoPaint(QPainter& painter, const UiRect& paint) {
   painter.save();
   painter.setClipRect(QRect(m_rcItem.left, m_rcItem.top, m_rcItem.GetWidth(), m_rcItem.GetHeight()),
                       Qt::IntersectClip);
-  for (CControlUI* child : m_items) {
+  const ChildRange range = ChildrenIn(paint);
+  for (int i = range.first; i < range.last; ++i) {
+    CControlUI* child = m_items[static_cast<size_t>(i)];
     if (!child->IsVisible() || !child->GetPos().Intersects(paint)) continue;
     if (child->IsFloat()) {
       child->DoPaint(painter, paint);

@@ -68,6 +68,14 @@ class CContainerUI : public CControlUI {
   // Places the children inside area, shifted by the scroll offset, and returns the size the
   // content needs.
   virtual UiSize ArrangeChildren(const UiRect& area, UiSize scroll);
+  // The children that may lie in rc, as the half-open index range [first, last) of
+  // m_items; painting and hit tests look at no others. A container that keeps its
+  // children sorted by position narrows it, so a long list costs what is on screen.
+  struct ChildRange {
+    int first = 0;
+    int last = 0;
+  };
+  virtual ChildRange ChildrenIn(const UiRect& rc) const;
   void SetFloatPos(CControlUI* control);
   // The rectangle children are drawn in (inside the inset, without the scroll bars).
   UiRect ContentRect() const;

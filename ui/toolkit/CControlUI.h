@@ -56,6 +56,10 @@ class CControlUI {
   // Position in the window's client area.
   const UiRect& GetPos() const { return m_rcItem; }
   virtual void SetPos(UiRect rc, bool needInvalidate = true);
+  // Moves the rectangle alone: no layout of children, no repaint, no OnSize. A long list
+  // parks the rows outside its visible range this way, so a layout costs what is on
+  // screen; a parked row is laid out in full once it scrolls into view.
+  void SetPosWithoutLayout(const UiRect& rc) { m_rcItem = rc; }
   int GetWidth() const { return m_rcItem.GetWidth(); }
   int GetHeight() const { return m_rcItem.GetHeight(); }
   const UiRect& GetPadding() const { return m_rcPadding; }

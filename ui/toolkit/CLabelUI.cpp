@@ -1,11 +1,33 @@
 #include "ui/toolkit/CLabelUI.h"
 
+#include <cctype>
+#include <vector>
+
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 #include "ui/toolkit/CRenderEngine.h"
 #include "ui/toolkit/IListItemUI.h"
 
 namespace toolkit {
+namespace {
+
+// The words of an align value ("center", "left vcenter", "right,bottom").
+std::vector<std::string> AlignWords(const std::string& value) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : value) {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+}  // namespace
 
 CLabelUI::CLabelUI() = default;
 
@@ -70,12 +92,15 @@ void CLabelUI::PaintText(QPainter& painter) { DrawLabelText(painter, GetText(), 
 
 void CLabelUI::SetAttribute(const std::string& name, const std::string& value) {
   if (name == "align") {
-    if (value.find("left") != std::string::npos) m_uTextStyle = (m_uTextStyle & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
-    if (value.find("center") != std::string::npos) m_uTextStyle = (m_uTextStyle & ~DT_RIGHT) | DT_CENTER;
-    if (value.find("right") != std::string::npos) m_uTextStyle = (m_uTextStyle & ~DT_CENTER) | DT_RIGHT;
-    if (value.find("top") != std::string::npos) m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);
-    if (value.find("vcenter") != std::string::npos) m_uTextStyle = (m_uTextStyle & ~DT_BOTTOM) | DT_VCENTER;
-    if (value.find("bottom") != std::string::npos) m_uTextStyle = (m_uTextStyle & ~DT_VCENTER) | DT_BOTTOM;
+    // Whole words: "vcenter" contains "center" but says nothing about the horizontal.
+    for (const std::string& word : AlignWords(value)) {
+      if (word == "left") m_uTextStyle = (m_uTextStyle & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
+      else if (word == "center") m_uTextStyle = (m_uTextStyle & ~DT_RIGHT) | DT_CENTER;
+      else if (word == "right") m_uTextStyle = (m_uTextStyle & ~DT_CENTER) | DT_RIGHT;
+      else if (word == "top") m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);
+      else if (word == "vcenter") m_uTextStyle = (m_uTextStyle & ~DT_BOTTOM) | DT_VCENTER;
+      else if (word == "bottom") m_uTextStyle = (m_uTextStyle & ~DT_VCENTER) | DT_BOTTOM;
+    }
     Invalidate();
   } else if (name == "valign") {
     m_uTextStyle &= ~(DT_VCENTER | DT_BOTTOM);

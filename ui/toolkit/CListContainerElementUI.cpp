@@ -8,13 +8,20 @@ namespace toolkit {
 
 const TListInfoUI* CListContainerElementUI::Info() const { return m_pOwner ? m_pOwner->GetListInfo() : nullptr; }
 
+int CListContainerElementUI::GetIndex() const {
+  // The list renumbers rows only when asked, after rows before this one came or went.
+  if (m_pOwner) m_pOwner->RenumberRows();
+  return m_iIndex;
+}
+
 bool CListContainerElementUI::Select(bool select) {
   if (!m_pOwner) {
     SetSelectedState(select);
     return true;
   }
-  if (select) return m_pOwner->SelectItem(m_iIndex);
-  if (m_pOwner->GetCurSel() == m_iIndex) return m_pOwner->SelectItem(-1);
+  const int index = GetIndex();
+  if (select) return m_pOwner->SelectItem(index);
+  if (m_pOwner->GetCurSel() == index) return m_pOwner->SelectItem(-1);
   return false;
 }
 

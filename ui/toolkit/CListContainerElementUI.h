@@ -12,7 +12,7 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
  public:
   std::string GetClass() const override { return "ListContainerElementUI"; }
 
-  int GetIndex() const override { return m_iIndex; }
+  int GetIndex() const override;
   void SetIndex(int index) override { m_iIndex = index; }
   CListUI* GetOwner() const override { return m_pOwner; }
   void SetOwner(CListUI* owner) override { m_pOwner = owner; }

@@ -1,6 +1,7 @@
 #include "ui/toolkit/CListUI.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CPaintManagerUI.h"
@@ -43,7 +44,7 @@ bool CListUI::AddAt(CControlUI* control, int index) {
   if (!m_pBody->AddAt(control, index)) return false;
   if (auto* row = dynamic_cast<IListItemUI*>(control)) row->SetOwner(this);
   if (m_iCurSel >= 0 && index <= m_iCurSel) ++m_iCurSel;
-  Reindex();
+  Reindex(index);
   return true;
 }
 
@@ -64,22 +65,31 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy) {
     row->SetSelectedState(false);
     if (doNotDestroy) row->SetOwner(nullptr);
   }
+  if (control == m_pPendingVisible) m_pPendingVisible = nullptr;
   if (!m_pBody->RemoveAt(index, doNotDestroy)) return false;
   // The removed row's neighbour is not selected in its place: a second "remove" must not
   // take away a row the user never chose.
   if (index == m_iCurSel) m_iCurSel = -1;
   else if (index < m_iCurSel) --m_iCurSel;
-  Reindex();
+  Reindex(index);
   return true;
 }
 
 void CListUI::RemoveAll() {
   m_iCurSel = -1;
+  m_pPendingVisible = nullptr;
   m_pBody->RemoveAll();
 }
 
-void CListUI::Reindex() {
-  for (int i = 0; i < m_pBody->GetCount(); ++i)
+void CListUI::Reindex(int from) { m_iStaleIndexFrom = std::min(m_iStaleIndexFrom, std::max(0, from)); }
+
+void CListUI::RenumberRows() const {
+  const int count = m_pBody->GetCount();
+  if (m_iStaleIndexFrom >= count) return;
+  const int from = m_iStaleIndexFrom;
+  // Marked first: SetIndex of a row may ask for its index again.
+  m_iStaleIndexFrom = std::numeric_limits<int>::max();
+  for (int i = from; i < count; ++i)
     if (auto* row = dynamic_cast<IListItemUI*>(m_pBody->GetItemAt(i))) row->SetIndex(i);
 }
 
@@ -102,7 +112,30 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
 }
 
 void CListUI::EnsureVisible(int index) {
-  if (CControlUI* row = GetItemAt(index)) m_pBody->EnsureVisible(row);
+  CControlUI* row = GetItemAt(index);
+  if (!row) return;
+  // Until the next layout a new row has no place and the scroll range leaves it out; the
+  // layout scrolls to it instead.
+  const bool placed = m_pManager && !m_pManager->IsUpdateNeeded() && !m_pBody->GetPos().IsEmpty();
+  if (!placed) {
+    m_pPendingVisible = row;
+    return;
+  }
+  m_pPendingVisible = nullptr;
+  m_pBody->EnsureVisible(row);
+}
+
+void CListUI::SetPos(UiRect rc, bool needInvalidate) {
+  CVerticalLayoutUI::SetPos(rc, needInvalidate);
+  ScrollPendingRowIntoView();
+}
+
+void CListUI::ScrollPendingRowIntoView() {
+  if (!m_pPendingVisible || m_pBody->GetPos().IsEmpty()) return;
+  CControlUI* row = m_pPendingVisible;
+  m_pPendingVisible = nullptr;
+  // A row taken out through the body directly is no longer ours to scroll to.
+  if (m_pBody->GetItemIndex(row) >= 0) m_pBody->EnsureVisible(row);
 }
 
 void CListUI::EnableScrollBar(bool vertical, bool horizontal) { m_pBody->EnableScrollBar(vertical, horizontal); }

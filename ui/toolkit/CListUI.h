@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/toolkit/CHorizontalLayoutUI.h"
+#include "ui/toolkit/CListBodyUI.h"
 #include "ui/toolkit/CVerticalLayoutUI.h"
 #include "ui/toolkit/IListItemUI.h"
 
@@ -32,11 +33,6 @@ class CListHeaderUI : public CHorizontalLayoutUI {
   UiSize EstimateSize(UiSize available) override;
 };
 
-class CListBodyUI : public CVerticalLayoutUI {
- public:
-  std::string GetClass() const override { return "ListBodyUI"; }
-};
-
 class CListUI : public CVerticalLayoutUI {
  public:
   CListUI();
@@ -58,12 +54,19 @@ class CListUI : public CVerticalLayoutUI {
   // Inserts a row at an index with a fixed height.
   bool InsertItem(int index, CControlUI* row, int height);
 
+  // Gives the rows whose index changed their new one. Rows call it before answering
+  // GetIndex: emptying a long list from the top renumbers once, not once per removal.
+  void RenumberRows() const;
+
   int GetCurSel() const { return m_iCurSel; }
   // Selects a row (-1 clears); sends "itemselect" (wParam new, lParam old) when a row
   // becomes selected.
   bool SelectItem(int index, bool takeFocus = false);
+  // Scrolls the row into view; before the list's next layout (rows just inserted, the list
+  // just shown) it is done right after that layout, when the row has its place.
   void EnsureVisible(int index);
 
+  void SetPos(UiRect rc, bool needInvalidate = true) override;
   void EnableScrollBar(bool vertical = true, bool horizontal = false) override;
   void SetScrollPos(UiSize pos) override;
   UiSize GetScrollPos() const override;
@@ -75,12 +78,18 @@ class CListUI : public CVerticalLayoutUI {
   UiSize ArrangeChildren(const UiRect& area, UiSize scroll) override;
 
  private:
-  void Reindex();
+  // Rows from an index on have new indexes; they are given at the next RenumberRows.
+  void Reindex(int from);
+  void ScrollPendingRowIntoView();
 
   CListHeaderUI* m_pHeader;
   CListBodyUI* m_pBody;
   bool m_bShowHeader = true;
   int m_iCurSel = -1;
+  // The first row whose stored index may be wrong; past the end when all are right.
+  mutable int m_iStaleIndexFrom = 0;
+  // A row to scroll into view once the layout has placed it.
+  CControlUI* m_pPendingVisible = nullptr;
   TListInfoUI m_ListInfo;
 };
 

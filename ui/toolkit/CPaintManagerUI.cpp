@@ -8,12 +8,14 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <set>
 #include <sys/stat.h>
 
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/COptionUI.h"
 #include "ui/toolkit/CWindowWnd.h"
+#include "ui/toolkit/IListItemUI.h"
 #include "ui/toolkit/SkinPackage.h"
 #include "ui/toolkit/TextCodec.h"
 
@@ -34,6 +36,19 @@ std::shared_ptr<SkinPackage>& Package() {
 std::map<std::string, std::unique_ptr<TImageInfo>>& ImageCache() {
   static std::map<std::string, std::unique_ptr<TImageInfo>> cache;
   return cache;
+}
+
+// Images handed over from memory (the job list's scaled previews), by name.
+std::map<std::string, std::unique_ptr<TImageInfo>>& AddedImages() {
+  static std::map<std::string, std::unique_ptr<TImageInfo>> images;
+  return images;
+}
+
+// Names of added images since removed. A preview's name may be its source file's path:
+// reading that file in its place would decode a full-size picture per row again.
+std::set<std::string>& RemovedAddedImages() {
+  static std::set<std::string> names;
+  return names;
 }
 
 std::map<std::string, TDrawInfo>& DrawInfoCache() {
@@ -134,7 +149,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   delete m_tooltipTimer;
   CControlUI* root = m_pRoot;
   m_pRoot = nullptr;
-  m_pFocus = m_pEventHover = m_pEventClick = m_pEventRClick = m_pTooltipControl = nullptr;
+  m_pFocus = m_pEventHover = m_pEventClick = m_pEventRClick = m_pTooltipControl = m_pHotRow = nullptr;
   delete root;
   FlushDelayedCleanup();
   m_asyncNotify.clear();
@@ -162,6 +177,8 @@ bool CPaintManagerUI::LoadResource(const std::string& name, std::string& bytes) 
 
 const TImageInfo* CPaintManagerUI::GetImageEx(const std::string& name, uint32_t mask) {
   if (name.empty()) return nullptr;
+  if (auto added = AddedImages().find(name); added != AddedImages().end()) return added->second.get();
+  if (RemovedAddedImages().count(name)) return nullptr;
   const std::string key = name + "|" + std::to_string(mask);
   auto& cache = ImageCache();
   auto it = cache.find(key);
@@ -218,6 +235,29 @@ TDrawInfo CPaintManagerUI::GetDrawInfo(const std::string& imageString) {
 }
 
 void CPaintManagerUI::ClearImageCache() { ImageCache().clear(); }
+
+void CPaintManagerUI::AddImage(const std::string& name, const QImage& image) {
+  if (name.empty()) return;
+  RemovedAddedImages().erase(name);
+  if (image.isNull()) {
+    AddedImages().erase(name);
+    return;
+  }
+  auto info = std::make_unique<TImageInfo>();
+  info->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  info->nX = image.width();
+  info->nY = image.height();
+  AddedImages()[name] = std::move(info);
+}
+
+void CPaintManagerUI::RemoveImage(const std::string& name) {
+  if (AddedImages().erase(name) > 0) RemovedAddedImages().insert(name);
+  // Every colour-keyed copy of a package or disk image goes too ("NAME|mask").
+  auto& cache = ImageCache();
+  const std::string prefix = name + "|";
+  for (auto it = cache.lower_bound(prefix); it != cache.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+    it = cache.erase(it);
+}
 
 // ---- window attributes ----
 
@@ -318,6 +358,7 @@ CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std:
 void CPaintManagerUI::ReapObjects(CControlUI* control, bool keepRegistration) {
   if (!control) return;
   if (IsAncestorOrSelf(control, m_pEventHover)) m_pEventHover = nullptr;
+  if (IsAncestorOrSelf(control, m_pHotRow)) m_pHotRow = nullptr;
   if (IsAncestorOrSelf(control, m_pEventClick)) m_pEventClick = nullptr;
   if (IsAncestorOrSelf(control, m_pEventRClick)) m_pEventRClick = nullptr;
   if (IsAncestorOrSelf(control, m_pFocus)) m_pFocus = nullptr;
@@ -549,6 +590,34 @@ void CPaintManagerUI::HideTooltip() {
   }
 }
 
+namespace {
+
+// The list row a control belongs to (or is), or null.
+CControlUI* RowOf(CControlUI* control) {
+  for (CControlUI* c = control; c; c = c->GetParent())
+    if (dynamic_cast<IListItemUI*>(c)) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+void CPaintManagerUI::UpdateHotRow(CControlUI* oldHover, CControlUI* newHover, UiPoint pt) {
+  CControlUI* row = RowOf(newHover);
+  if (row == m_pHotRow) return;
+  CControlUI* old = m_pHotRow;
+  m_pHotRow = row;
+  // A button in a row keeps the pointer's enter and leave to itself, so the row would
+  // never hear that the pointer went on into another row.
+  if (old && old != oldHover) {
+    TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, old, pt);
+    Dispatch(old, event);
+  }
+  if (row && row != newHover && m_pHotRow == row) {
+    TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, row, pt);
+    Dispatch(row, event);
+  }
+}
+
 bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   // Filters first: the window sees keys before any control does.
   for (auto* list : {&m_preMessageFilters, &m_messageFilters}) {
@@ -574,8 +643,9 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     case WM_SIZE: {
       if (wParam != SIZE_MINIMIZED) {
         UpdateLayout(true);
-        // The rounded shape follows every size change.
-        if (m_pWindow && (m_szRoundCorner.cx > 0 || m_szRoundCorner.cy > 0)) {
+        // The rounded shape follows every size change, unless the window keeps a region
+        // of its own (a popup clipped inside its shadow ring).
+        if (m_pWindow && !m_pWindow->HasWindowInsetRgn() && (m_szRoundCorner.cx > 0 || m_szRoundCorner.cy > 0)) {
           const UiRect rc = m_pWindow->GetClientRect();
           m_pWindow->SetWindowRoundRgn({0, 0, rc.right + 1, rc.bottom + 1}, m_szRoundCorner.cx, m_szRoundCorner.cy);
         }
@@ -598,9 +668,9 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
       m_ptLastMouse = pt;
       CControlUI* hover = FindOwnControlAt(pt);
       if (hover != m_pEventHover) {
+        CControlUI* old = m_pEventHover;
         if (m_pEventHover) {
           TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover, pt);
-          CControlUI* old = m_pEventHover;
           m_pEventHover = nullptr;
           Dispatch(old, event);
         }
@@ -609,6 +679,8 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
           TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, hover, pt);
           Dispatch(hover, event);
         }
+        // Only compared, never used: the handlers above may have removed the old control.
+        UpdateHotRow(old, m_pEventHover, pt);
         ScheduleTooltip();
       }
       CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
@@ -626,6 +698,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
         CControlUI* old = m_pEventHover;
         m_pEventHover = nullptr;
         Dispatch(old, event);
+        UpdateHotRow(old, nullptr, {-1, -1});
       }
       return false;
     }

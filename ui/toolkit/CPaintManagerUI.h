@@ -70,6 +70,15 @@ class CPaintManagerUI {
   static bool LoadImageSize(const std::string& name, int& width, int& height);
   static TDrawInfo GetDrawInfo(const std::string& imageString);
   static void ClearImageCache();
+  // An image from memory under a name image strings can use ("file='NAME' dest=..."),
+  // drawn as given (no colour key). It wins over a package or disk file of that name and
+  // outlives a change of package; adding under the name again replaces it. Interface
+  // thread only, like all drawing.
+  static void AddImage(const std::string& name, const QImage& image);
+  // Forgets one image. An added one then draws nothing, and no file of its name is read
+  // in its place, until it is added again; a package or disk image is merely evicted and
+  // read again when next drawn.
+  static void RemoveImage(const std::string& name);
 
   // What the layout says about its window.
   UiSize GetInitSize() const { return m_szInitWindowSize; }
@@ -132,6 +141,8 @@ class CPaintManagerUI {
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* control);
   CControlUI* GetHotControl() const { return m_pEventHover; }
+  // The list row the pointer is over, directly or over one of its controls.
+  CControlUI* GetHotRow() const { return m_pHotRow; }
 
   // Notifications.
   bool AddNotifier(INotifyUI* notifier);
@@ -150,6 +161,8 @@ class CPaintManagerUI {
   void NeedUpdate();
   // Lays the tree out now when something changed (or when forced).
   void UpdateLayout(bool force = false);
+  // A layout has been asked for and not run yet: positions may be stale.
+  bool IsUpdateNeeded() const { return m_bUpdateNeeded; }
   void Invalidate();
   void Invalidate(const UiRect& rc);
   // For a manager without a window (tools, tests): the size the root is laid out in.
@@ -167,6 +180,9 @@ class CPaintManagerUI {
   // The control under the point after an up-to-date layout; null over another window's.
   CControlUI* FindOwnControlAt(UiPoint pt);
   void DeliverNotify(TNotifyUI& msg);
+  // The pointer moved from one control to another: the list rows around them learn
+  // whether the pointer left or entered them, whichever of their controls it crossed.
+  void UpdateHotRow(CControlUI* oldHover, CControlUI* newHover, UiPoint pt);
   void DeliverQueued();
   void FlushDelayedCleanup();
   void ScheduleTooltip();
@@ -180,6 +196,7 @@ class CPaintManagerUI {
   CControlUI* m_pRoot = nullptr;
   CControlUI* m_pFocus = nullptr;
   CControlUI* m_pEventHover = nullptr;
+  CControlUI* m_pHotRow = nullptr;
   CControlUI* m_pEventClick = nullptr;
   CControlUI* m_pEventRClick = nullptr;
   UiPoint m_ptLastMouse;

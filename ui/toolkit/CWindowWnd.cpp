@@ -187,6 +187,9 @@ void CWindowWnd::NotifyGeometry() {
   m_lastSizeKind = kind;
   m_lastSize = size;
   Dispatch(WM_SIZE, kind, MakeSizeParam(size.cx, size.cy));
+  // After the handlers: a paint manager's round corner would otherwise widen the region
+  // to the whole window again.
+  if (m_pWidget && m_bInsetRgn) ApplyInsetRgn();
 }
 
 void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
@@ -398,18 +401,46 @@ void CWindowWnd::DragAcceptFiles(bool accept) {
 }
 
 void CWindowWnd::SetWindowRgn(const UiRect& rc) {
+  m_bInsetRgn = false;
   if (m_pWidget) m_pWidget->setMask(QRegion(rc.left, rc.top, rc.GetWidth(), rc.GetHeight()));
 }
 
 void CWindowWnd::SetWindowRoundRgn(const UiRect& rc, int ellipseWidth, int ellipseHeight) {
+  m_bInsetRgn = false;
+  ApplyRoundRgn(rc, ellipseWidth, ellipseHeight);
+}
+
+void CWindowWnd::ApplyRoundRgn(const UiRect& rc, int ellipseWidth, int ellipseHeight) {
   if (!m_pWidget) return;
+  if (ellipseWidth <= 0 || ellipseHeight <= 0) {
+    m_pWidget->setMask(QRegion(rc.left, rc.top, rc.GetWidth(), rc.GetHeight()));
+    return;
+  }
   QPainterPath path;
   path.addRoundedRect(QRectF(rc.left, rc.top, rc.GetWidth(), rc.GetHeight()), ellipseWidth / 2.0, ellipseHeight / 2.0);
   m_pWidget->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
 void CWindowWnd::ClearWindowRgn() {
+  m_bInsetRgn = false;
   if (m_pWidget) m_pWidget->clearMask();
+}
+
+void CWindowWnd::SetWindowInsetRgn(int inset, int ellipseWidth, int ellipseHeight) {
+  m_bInsetRgn = true;
+  m_nRgnInset = std::max(0, inset);
+  m_szRgnRound = {ellipseWidth, ellipseHeight};
+  ApplyInsetRgn();
+}
+
+void CWindowWnd::ApplyInsetRgn() {
+  if (!m_pWidget) return;
+  UiRect rc = GetClientRect();
+  rc.Deflate({m_nRgnInset, m_nRgnInset, m_nRgnInset, m_nRgnInset});
+  // A window smaller than twice the inset shows nothing rather than a turned-over region.
+  if (rc.right < rc.left) rc.right = rc.left;
+  if (rc.bottom < rc.top) rc.bottom = rc.top;
+  ApplyRoundRgn(rc, m_szRgnRound.cx, m_szRgnRound.cy);
 }
 
 bool CWindowWnd::HasWindowRgn() const { return m_pWidget && !m_pWidget->mask().isEmpty(); }

@@ -103,6 +103,13 @@ class CWindowWnd {
   void SetWindowRoundRgn(const UiRect& rc, int ellipseWidth, int ellipseHeight);
   void ClearWindowRgn();
   bool HasWindowRgn() const;
+  // Keeps the region at the window's own rectangle deflated by inset on every side, with
+  // rounded corners, and applies it again after every size change, whatever the size
+  // handlers did: a popup stays clipped to its face, so the shadow window under it shows
+  // its ring, however often it is resized. An explicit region (the three calls above)
+  // ends it.
+  void SetWindowInsetRgn(int inset, int ellipseWidth = 0, int ellipseHeight = 0);
+  bool HasWindowInsetRgn() const { return m_bInsetRgn; }
   // A translucent window shows this image, alpha and all, instead of painting.
   void UpdateLayeredWindow(const QImage& image);
   const QImage& GetLayeredImage() const { return m_layeredImage; }
@@ -131,6 +138,8 @@ class CWindowWnd {
   void OnPosted(uint32_t message, WPARAM wParam, LPARAM lParam);
   void NotifyGeometry();
   void ApplyMinMaxInfo();
+  void ApplyRoundRgn(const UiRect& rc, int ellipseWidth, int ellipseHeight);
+  void ApplyInsetRgn();
 
   HostWidget* m_pWidget = nullptr;
   CWindowWnd* m_pParent = nullptr;
@@ -143,6 +152,9 @@ class CWindowWnd {
   int m_lastSizeKind = -1;
   UiSize m_lastSize{-1, -1};
   QImage m_layeredImage;
+  bool m_bInsetRgn = false;
+  int m_nRgnInset = 0;
+  UiSize m_szRgnRound;
   std::shared_ptr<bool> m_alive;
 };
 

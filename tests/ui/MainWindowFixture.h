@@ -1,0 +1,59 @@
+#pragma once
+// The real main window in a program folder of its own: the shipped data and language
+// packs, the system's converter, settings in the folder, the core started as the program
+// starts it. Tests drive it through the toolkit's own mouse messages and window messages.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "tests/support/TestFolder.h"
+#include "ui/CMainWnd.h"
+
+namespace ui_test {
+
+struct FixtureOptions {
+  std::string language;            // a pack's language name ("English"); empty: no packs
+  std::vector<std::string> arguments;  // the program's command line
+  bool create = true;              // create the window at once
+};
+
+class MainWindowFixture {
+ public:
+  explicit MainWindowFixture(FixtureOptions options = {});
+  ~MainWindowFixture();
+
+  ui::CMainWnd& Window() { return *window_; }
+  const std::string& Folder() const { return folder_.Path(); }
+  std::string OutputFolder() const { return folder_.Path() + "out/"; }
+  std::string MediaFolder() const { return folder_.Path() + "media/"; }
+  void CreateWindow();
+
+  toolkit::CControlUI* Find(const std::string& name);
+  // A click as the mouse gives it, at the control's centre.
+  void Click(toolkit::CControlUI* control);
+  void Click(const std::string& name) { Click(Find(name)); }
+  // The window as the user sees it.
+  QImage Grab();
+  bool SaveShot(const std::string& path);
+
+  // Imports paths as a drop on the window does, and waits until every row is probed.
+  void Drop(const std::vector<std::string>& paths);
+  bool WaitForRows(int rows, bool probed = true, int capMs = 60000);
+  // Picks a target by tab, category title and profile name, as the chooser does.
+  bool PickTarget(const std::string& categoryTitle, const std::string& profileName = "");
+  std::string RowText(int row, const std::string& control);
+  std::string StatusText() { return Window().StatusText(); }
+
+ private:
+  testing_support::TestFolder folder_;
+  FixtureOptions options_;
+  std::unique_ptr<ui::CMainWnd> window_;
+  bool coreStarted_ = false;
+};
+
+// A clip generated with the system's converter (see convert_test::MakeClip).
+bool MakeClip(const std::string& path, const std::string& size = "320x180", double seconds = 1.0);
+
+}  // namespace ui_test

@@ -1,0 +1,85 @@
+#include "app/LanguagePacks.h"
+#include "ui/BatchControl.h"
+
+#include "app/APPCONFIG.h"
+#include "app/MessageBoxService.h"
+#include "app/ProductIdentity.h"
+#include "convert/ConversionJob.h"
+#include "ui/CAppBaseMainWnd.h"
+#include "ui/GuiMessageBoxService.h"
+#include "ui/JobRows.h"
+#include "ui/ShellOpenAsync.h"
+#include "ui/TargetChooser.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+
+namespace ui {
+namespace {
+
+void Refuse(CAppBaseMainWnd& window, const std::string& text) {
+  GuiMessageBoxService::RunBox(window.GetHWND(), {text, app::Identity().productName, app::kMbOk});
+}
+
+}  // namespace
+
+void BatchControl::Bind(toolkit::CPaintManagerUI& manager) { startButton_ = manager.FindControl("btnStart"); }
+
+void BatchControl::OnStartClicked() {
+  if (running_) {
+    Stop();
+    return;
+  }
+  if (rows_.RowCount() == 0) {
+    Refuse(window_, app::TextOr("message_add_files_first", "请先添加需要转换的文件!"));
+    return;
+  }
+  // Without a target every output would get a name without an extension and fail.
+  if (!target_.HasTarget()) {
+    Refuse(window_, app::TextOr("message_choose_target_first", "请先选择输出格式!"));
+    return;
+  }
+  scheduler_.StartBatch(convert::BatchRequest::FromSettings(target_.Selection()));
+}
+
+void BatchControl::Stop() {
+  if (!running_) return;
+  window_.SetStatusText(app::TextOr("status_stopping", "正在停止转换……"));
+  scheduler_.Cancel();
+}
+
+void BatchControl::SetStartButtonStopping(bool stopping) {
+  if (!startButton_) return;
+  startButton_->SetText(stopping ? app::TextOr("btnStop", "停止转换") : app::TextOr("btnStart", "开始转换"));
+  startButton_->SetToolTip(stopping ? app::TextOr("btnStop_tip", "停止正在进行的转换") : app::TextOr("btnStart_tip", "点击按钮，立即开始转换文档"));
+}
+
+void BatchControl::OnBatchBegin() {
+  running_ = true;
+  SetStartButtonStopping(true);
+  if (toolkit::CControlUI* format = target_.Button()) format->SetEnabled(false);
+  rows_.SetBatchRunning(true);
+}
+
+void BatchControl::OnJobBegin(convert::ConversionJob* job) {
+  if (!job) return;
+  rows_.MarkConverting(job);
+  window_.SetStatusText(app::FillIn(app::TextOr("status_converting_file", "正在转换：%1 ..."), {job->name}));
+}
+
+void BatchControl::OnJobEnd(convert::ConversionJob* job) {
+  if (job) rows_.MarkEnded(job);
+}
+
+void BatchControl::OnBatchEnd(const convert::BatchSummary* summary) {
+  running_ = false;
+  SetStartButtonStopping(false);
+  if (toolkit::CControlUI* format = target_.Button()) format->SetEnabled(true);
+  rows_.SetBatchRunning(false);
+  if (!summary) return;
+  const std::string text = convert::SummaryText(*summary);
+  window_.SetStatusText(text);
+  window_.ShowBalloon(text);
+  if (summary->converted > 0) OpenInBackground(app::Settings().savepath.textValue);
+}
+
+}  // namespace ui

@@ -1,0 +1,453 @@
+#include "ui/CAppBaseMainWnd.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "app/APPCONFIG.h"
+#include "app/LanguagePacks.h"
+#include "app/LogCommands.h"
+#include "app/MessageBoxService.h"
+#include "app/Messages.h"
+#include "app/NotifyUser.h"
+#include "app/ProductIdentity.h"
+#include "ui/CAppAboutWnd.h"
+#include "ui/CAppMenu.h"
+#include "ui/DesktopNotification.h"
+#include "ui/FileDialogs.h"
+#include "ui/LanguagePass.h"
+#include "ui/ShellOpenAsync.h"
+#include "ui/UiMessages.h"
+#include "ui/toolkit/CCheckBoxUI.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CEditUI.h"
+
+namespace ui {
+namespace {
+
+constexpr int kWindowIconId = 100;
+
+struct MenuText {
+  const char* control;
+  const char* key;
+  const char* builtIn;
+};
+constexpr MenuText kMainMenuTexts[] = {
+    {"menutxtSetting", "menu_setting", "选项设置"}, {"checkTopmost", "menu_topmost", "窗口置顶"},
+    {"menutxtUpdate", "menu_checkupdate", "检查更新"}, {"menutxtHome", "menu_home", "访问官网"},
+    {"menutxtMailMe", "menu_mailme", "反馈邮件"},     {"menutxtExit", "menu_exit", "退出"},
+    {"menutxtAbout", "menu_about", "关于"},
+};
+
+std::string TextOf(toolkit::LPARAM text) { return text ? reinterpret_cast<const char*>(text) : ""; }
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+CAppBaseMainWnd::CAppBaseMainWnd() : m_links(*this) { toolkit::CWindowWnd::RegisterIcon(kWindowIconId, "logo.png"); }
+
+CAppBaseMainWnd::~CAppBaseMainWnd() {
+  CloseWorkerChannel();
+  if (app::CurrentNotifyHandler() == m_notifyHandler.get()) app::SetNotifyHandler(nullptr);
+  if (&app::CurrentMessageBoxService() == m_messageBoxes.get()) app::SetMessageBoxService(nullptr);
+  if (app::MainMessageTarget() == m_workerTarget.get()) app::SetMainMessageTarget(nullptr);
+}
+
+void CAppBaseMainWnd::CloseWorkerChannel() {
+  if (m_workerChannel) m_workerChannel->Close();
+}
+
+toolkit::LRESULT CAppBaseMainWnd::OnCreate(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, bool& bHandled) {
+  m_workerChannel = std::make_unique<toolkit::UiThreadChannel>();
+  m_workerTarget = std::make_unique<toolkit::WindowMessageTarget>(toolkit::WindowHandle(m_workerChannel->GetHandle(), this));
+  m_notifyHandler = std::make_unique<GuiNotifyHandler>(*m_workerTarget);
+  toolkit::LRESULT result = WindowImplBase::OnCreate(uMsg, wParam, lParam, bHandled);
+  m_messageBoxes = std::make_unique<GuiMessageBoxService>(m_workerChannel->GetHandle(), GetHWND());
+  app::SetMainMessageTarget(m_workerTarget.get());
+  app::SetNotifyHandler(m_notifyHandler.get());
+  app::SetMessageBoxService(m_messageBoxes.get());
+  SetIcon(kWindowIconId);
+  BindBaseControls();
+  BindControls();
+  ApplyLanguageTexts();
+  return result;
+}
+
+void CAppBaseMainWnd::BindBaseControls() {
+  toolkit::CPaintManagerUI& pm = m_PaintManager;
+  m_pStatus = pm.FindControl("txtStatus");
+  if (m_pStatus) m_localisable.insert(m_pStatus);
+  m_pTitle = pm.FindControl("lblTitle");
+  m_pVersion = pm.FindControl("lblVersion");
+  m_pNewVersion = pm.FindControl("lblNewVersion");
+  if (m_pNewVersion) m_pNewVersion->SetVisible(false);
+  app::ProductIdentity& identity = app::Identity();
+  if (m_pTitle) m_pTitle->SetText(identity.productName);
+  if (m_pVersion) m_pVersion->SetText(identity.versionText);
+  m_pSavePathEdit = pm.FindControl("edtSavePath");
+  if (auto* edit = dynamic_cast<toolkit::CEditUI*>(m_pSavePathEdit)) {
+    edit->SetReadOnly(true);
+    edit->SetText(app::Settings().savepath.textValue);
+  }
+  toolkit::CControlUI* selectButton = pm.FindControl("btnSelSavePath");
+  if (selectButton && m_pSavePathEdit) {
+    toolkit::CControlUI* edit = m_pSavePathEdit;
+    // Keeps the folder button inside the edit's right end whatever the window's width.
+    selectButton->OnSize += [edit](void* param) {
+      auto* button = static_cast<toolkit::CControlUI*>(param);
+      toolkit::UiRect rc = button->GetPos();
+      const toolkit::UiRect& box = edit->GetPos();
+      const int width = rc.GetWidth();
+      rc.right = box.right - 4;
+      rc.left = rc.right - width;
+      if (!(rc == button->GetPos())) button->SetPos(rc);
+      return false;
+    };
+  }
+  m_links.Bind(m_pNewVersion, nullptr);
+}
+
+void CAppBaseMainWnd::ApplyLanguageTexts() {
+  if (!app::HasLanguages()) return;
+  // Every control of every layout takes its text from the pack; the status line is one
+  // of them.
+  ApplyLanguagePass(m_PaintManager.GetRoot());
+  for (toolkit::CControlUI* control : m_localisable) ui::ApplyLanguageTexts(control);
+  OnTextsApplied();
+}
+
+void CAppBaseMainWnd::AfterCreate() {
+  NotifyUser(app::TextOr("status_checking_update", "正在检查是否有最新版本..."), app::kNotifyStatusLine);
+  m_links.StartUpdateCheck(false);
+  RestorePlacement();
+  CenterWindow();
+  if (app::Settings().topmost.intValue != 0) SetTopmost(true);
+  AddTrayIcon();
+  PostMessage(app::kMsgShowWindow, 0, 0);
+}
+
+void CAppBaseMainWnd::AddTrayIcon() {
+  std::vector<std::pair<std::string, std::string>> commands = {
+      {app::TextOr("tray_show", "显示主界面"), "show"},
+      {app::TextOr("menu_setting", "选项设置"), "menuSetting"},
+      {app::TextOr("menu_checkupdate", "检查更新"), "menuCheckUpdate"},
+      {app::TextOr("menu_home", "访问官网"), "menuViewHome"},
+      {app::TextOr("menu_mailme", "反馈邮件"), "menuEmailme"},
+      {app::TextOr("menu_about", "关于"), "menuAbout"},
+      {app::TextOr("menu_exit", "退出"), "menuExit"},
+  };
+  m_tray = std::make_unique<TrayIcon>(GetHandle(), std::move(commands), [this](const std::string& command) {
+    if (command == "show") ShowFromTray();
+    else RunMenuCommand(command);
+  });
+  QIcon icon;
+  if (const toolkit::TImageInfo* logo = toolkit::CPaintManagerUI::GetImageEx("logo.png"))
+    icon = QIcon(QPixmap::fromImage(logo->image));
+  m_tray->Add(icon, app::Identity().productName);
+}
+
+void CAppBaseMainWnd::RestorePlacement() {
+  app::APPCONFIG& settings = app::Settings();
+  const int left = settings.left.intValue, top = settings.top.intValue;
+  const int right = settings.right.intValue, bottom = settings.bottom.intValue;
+  const toolkit::UiRect screen = GetMonitorRect(GetCursorPos());
+  if (app::StoredRectangleUsable(left, top, right, bottom, screen.GetWidth(), screen.GetHeight()))
+    MoveWindow(left, top, right - left, bottom - top);
+}
+
+void CAppBaseMainWnd::SavePlacement() {
+  if (!IsWindow() || IsMinimized()) return;
+  const toolkit::UiRect rc = GetWindowRect();
+  app::APPCONFIG& settings = app::Settings();
+  settings.left.intValue = rc.left;
+  settings.Save(settings.left);
+  settings.top.intValue = rc.top;
+  settings.Save(settings.top);
+  settings.right.intValue = rc.right;
+  settings.Save(settings.right);
+  settings.bottom.intValue = rc.bottom;
+  settings.Save(settings.bottom);
+}
+
+void CAppBaseMainWnd::SetStatusText(const std::string& text) {
+  if (m_pStatus) m_pStatus->SetText(text);
+}
+
+std::string CAppBaseMainWnd::StatusText() const { return m_pStatus ? m_pStatus->GetText() : std::string(); }
+
+void CAppBaseMainWnd::SetTitleText(const std::string& text) {
+  if (!text.empty()) SendMessage(app::kMsgTitleText, 0, reinterpret_cast<toolkit::LPARAM>(text.c_str()));
+}
+
+void CAppBaseMainWnd::ShowBalloon(const std::string& text) {
+  const std::string& title = app::Identity().productName;
+  if (m_tray && m_tray->ShowBalloon(title, text)) return;
+  if (SendDesktopNotification(title, text)) return;
+  // Neither a tray nor a notification service: the line below the list still says it
+  // (NotifyUser has logged it already).
+  SetStatusText(text);
+}
+
+int CAppBaseMainWnd::ShowMessage(const std::string& text, int kind) {
+  MessageBoxRequest box{text, app::Identity().productName, 0};
+  switch (kind) {
+    case kMessageWarning:
+      SetStatusText(text);
+      ShowBalloon(text);
+      box.style = app::kMbIconWarning | app::kMbOk;
+      return GuiMessageBoxService::RunBox(GetHWND(), box);
+    case kMessageQuestion:
+      box.style = app::kMbIconInformation | app::kMbYesNo;
+      return GuiMessageBoxService::RunBox(GetHWND(), box);
+    case kMessageLatest:
+      box.text = app::TextOr("message_latest_version", "当前版本是最新版!");
+      SetStatusText(box.text);
+      box.style = app::kMbOk;
+      return GuiMessageBoxService::RunBox(GetHWND(), box);
+    case kMessageUnreachable: {
+      const std::string notice =
+          app::TextOr("message_server_unreachable", "服务器连接不上，无法获取最新版本信息。请检查当前网络!");
+      SetStatusText(notice);
+      ShowBalloon(notice);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void CAppBaseMainWnd::CheckForUpdate() { m_links.StartUpdateCheck(true); }
+void CAppBaseMainWnd::OpenHelpAddress() { m_links.OpenHelpAddress(); }
+void CAppBaseMainWnd::ShowHelp() { m_links.OpenHelpAddress(); }
+void CAppBaseMainWnd::ShowHelpFile() { m_links.ShowHelpFile(); }
+void CAppBaseMainWnd::OpenHomePage() { m_links.OpenHomePage(); }
+void CAppBaseMainWnd::OpenCustomHelp() { m_links.OpenCustomHelp(); }
+void CAppBaseMainWnd::MailMe() { m_links.MailMe(); }
+
+void CAppBaseMainWnd::MinimizeToTray() {
+  // Without a tray a hidden window could never be shown again: minimise it instead.
+  if (!HasTray()) {
+    MinimizeWindow();
+    return;
+  }
+  ShowWindow(false);
+  NotifyUser(app::TextOr("balloon_minimized_to_tray", "已最小化到托盘区域，双击后打开界面!"), app::kNotifyBalloon);
+}
+
+void CAppBaseMainWnd::ShowAbout() {
+  CAppAboutWnd about;
+  about.ShowModalBox(this);
+}
+
+void CAppBaseMainWnd::ExitApp() {
+  if (m_exiting) return;
+  if (!ConfirmExit()) return;
+  m_exiting = true;
+  SavePlacement();
+  if (m_tray) m_tray->Remove();
+  toolkit::PostQuitMessage(0);
+  OnExit();
+}
+
+void CAppBaseMainWnd::ShowFromTray() {
+  ShowWindow(true, true);
+  SetForegroundWindow();
+}
+
+void CAppBaseMainWnd::MinimizeWindow() { SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_MINIMIZE, 0); }
+
+void CAppBaseMainWnd::ShowTrayMenu() { PopupMenu("menu.xml", 0, this, m_pTitle); }
+
+void CAppBaseMainWnd::SetTopmostFromMenu(bool topmost) {
+  SetTopmost(topmost);
+  app::APPCONFIG& settings = app::Settings();
+  settings.topmost.intValue = topmost ? 1 : 0;
+  settings.Save(settings.topmost);
+}
+
+void CAppBaseMainWnd::ChooseOutputFolder() {
+  std::string folder = PickFolder(GetHWND(), app::TextOr("dialog_choose_folder", "请选择文件夹:"), app::Settings().savepath.textValue);
+  if (!IsFolder(folder)) return;
+  if (folder.size() >= 2 && folder.back() != '/') folder += '/';
+  if (m_pSavePathEdit) m_pSavePathEdit->SetText(folder);
+  app::APPCONFIG& settings = app::Settings();
+  settings.SetTextAndSave(settings.savepath, folder);
+}
+
+void CAppBaseMainWnd::OpenOutputFolder() { OpenInBackground(app::Settings().savepath.textValue); }
+
+void CAppBaseMainWnd::PrepareMainMenu(toolkit::CPaintManagerUI* menuManager) {
+  if (!menuManager) return;
+  if (app::HasLanguages()) {
+    for (const MenuText& entry : kMainMenuTexts) {
+      if (toolkit::CControlUI* control = menuManager->FindControl(entry.control))
+        control->SetText(app::TextOr(entry.key, entry.builtIn));
+    }
+  }
+  if (auto* topmost = dynamic_cast<toolkit::CCheckBoxUI*>(menuManager->FindControl("checkTopmost")))
+    topmost->SetCheck(app::Settings().topmost.intValue != 0);
+}
+
+bool CAppBaseMainWnd::RunMenuCommand(const std::string& name) {
+  if (name == "menuSetting") {
+    ShowFromTray();
+    ShowOptions();
+  } else if (name == "menuCheckUpdate") {
+    CheckForUpdate();
+  } else if (name == "menuViewHome") {
+    OpenHomePage();
+  } else if (name == "menuEmailme") {
+    MailMe();
+  } else if (name == "menuAbout") {
+    ShowAbout();
+  } else if (name == "menuExit") {
+    ExitApp();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void CAppBaseMainWnd::Notify(toolkit::TNotifyUI& msg) {
+  if (msg.sType == toolkit::DUI_MSGTYPE_WINDOWINIT) {
+    OnWindowInit();
+    return;
+  }
+  if (msg.sType == "menuinit") {
+    if (msg.wParam == 0) PrepareMainMenu(reinterpret_cast<toolkit::CPaintManagerUI*>(msg.lParam));
+    return;
+  }
+  if (!msg.pSender) return;
+  // A copy: commands below may run a nested loop (the about box) during which the menu
+  // that sent this closes and its controls go.
+  const std::string name = msg.pSender->GetName();
+  if (msg.sType == "menuitem") {
+    if (name == "checkTopmost") {
+      auto* check = dynamic_cast<toolkit::CCheckBoxUI*>(msg.pSender);
+      if (check) SetTopmostFromMenu(check->GetCheck());
+      return;
+    }
+    RunMenuCommand(name);
+    return;
+  }
+  if (msg.sType != toolkit::DUI_MSGTYPE_CLICK) return;
+  if (name == "closebtn") ExitApp();
+  else if (name == "minbtn") MinimizeWindow();
+  else if (name == "maxbtn") SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_MAXIMIZE, 0);
+  else if (name == "restorebtn") SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE, 0);
+  else if (name == "menubtn") PopupMenu("menu.xml", 0, this, msg.pSender);
+  else if (name == "btnShare") PopupMenu("menushare.xml", 1, this, msg.pSender);
+  else if (name == "btnHelp") ShowHelp();
+  else if (name == "btnOption") ShowOptions();
+  else if (name == "btnCheckUpdate" || name == "lblNewVersion") CheckForUpdate();
+  else if (name == "btnPromotion") m_links.OpenPromotion(msg.pSender->GetBkImage());
+  else if (name == "btnMailme") MailMe();
+  else if (name == "btnLogo") OpenHomePage();
+  else if (name == "btnShowLog") std::thread([] { app::ViewLog(); }).detach();
+  else if (name == "btnClearLog") app::ClearLog();
+  else if (name == "btnOpenSavePath") OpenOutputFolder();
+  else if (name == "btnSelSavePath") ChooseOutputFolder();
+}
+
+toolkit::LRESULT CAppBaseMainWnd::MessageHandler(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM, bool& bHandled) {
+  // F1 opens the help; every other key (Escape too) is left to the controls.
+  if (uMsg == toolkit::WM_KEYDOWN && wParam == toolkit::VK_F1) {
+    ShowHelpFile();
+    bHandled = true;
+  }
+  return 0;
+}
+
+void CAppBaseMainWnd::SyncCaptionButtons() {
+  const bool maximized = IsMaximized();
+  if (toolkit::CControlUI* maxButton = m_PaintManager.FindControl("maxbtn")) maxButton->SetVisible(!maximized);
+  if (toolkit::CControlUI* restoreButton = m_PaintManager.FindControl("restorebtn")) restoreButton->SetVisible(maximized);
+}
+
+toolkit::LRESULT CAppBaseMainWnd::OnSysCommand(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, bool& bHandled) {
+  if (wParam == toolkit::SC_CLOSE) {
+    ExitApp();
+    bHandled = true;
+    return 0;
+  }
+  const bool wasMaximized = IsMaximized();
+  const toolkit::LRESULT result = DefWindowProc(uMsg, wParam, lParam);
+  if (IsMaximized() != wasMaximized) SyncCaptionButtons();
+  bHandled = true;
+  return result;
+}
+
+toolkit::LRESULT CAppBaseMainWnd::OnClose(uint32_t, toolkit::WPARAM, toolkit::LPARAM, bool& bHandled) {
+  ExitApp();
+  bHandled = true;
+  return 0;
+}
+
+toolkit::LRESULT CAppBaseMainWnd::OnDestroy(uint32_t, toolkit::WPARAM, toolkit::LPARAM, bool& bHandled) {
+  toolkit::PostQuitMessage(0);
+  bHandled = false;
+  return 0;
+}
+
+bool CAppBaseMainWnd::HandleBaseMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, toolkit::LRESULT& result) {
+  result = 0;
+  switch (uMsg) {
+    case app::kMsgTrayIcon:
+      if (lParam == kTrayLeftButtonUp || lParam == kTrayLeftDoubleClick) ShowFromTray();
+      else if (lParam == kTrayRightButtonUp) ShowTrayMenu();
+      return true;
+    case app::kMsgFirstAnnouncement:
+      m_links.OnAnnouncement(reinterpret_cast<const char*>(wParam), reinterpret_cast<const char*>(lParam));
+      return true;
+    case app::kMsgShowText:
+      result = ShowMessage(TextOf(lParam), static_cast<int>(wParam));
+      return true;
+    case app::kMsgStatusText:
+      SetStatusText(TextOf(lParam));
+      return true;
+    case app::kMsgTitleText:
+      if (m_pTitle) m_pTitle->SetText(TextOf(lParam));
+      return true;
+    case app::kMsgShowWindow:
+      ShowWindow(true, true);
+      DefWindowProc(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE, 0);
+      SetForegroundWindow();
+      return true;
+    case app::kMsgNewVersion:
+      m_links.OnNewVersion();
+      return true;
+    case app::kMsgSetTimer:
+      m_links.OnSetTimer(static_cast<int>(wParam), static_cast<int>(lParam));
+      return true;
+    case kMsgShowBalloon:
+      if (m_notifyHandler)
+        for (const std::string& text : m_notifyHandler->TakeBalloons()) ShowBalloon(text);
+      return true;
+    case toolkit::WM_TIMER:
+      if (wParam == app::kAnnouncementTimerId) {
+        m_links.OnRotationTimer();
+        return true;
+      }
+      return false;
+    case toolkit::WM_DROPFILES:
+      return true;  // the main window takes drops before this point
+    default:
+      return false;
+  }
+}
+
+toolkit::LRESULT CAppBaseMainWnd::HandleMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
+  toolkit::LRESULT result = 0;
+  if (HandleBaseMessage(uMsg, wParam, lParam, result)) return result;
+  return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+}  // namespace ui

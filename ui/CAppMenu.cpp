@@ -1,0 +1,163 @@
+#include "ui/CAppMenu.h"
+
+#include "ui/CAppBaseMainWnd.h"
+#include "ui/LanguagePass.h"
+#include "ui/MenuPlacement.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CDialogBuilder.h"
+
+namespace ui {
+namespace {
+
+CAppMenu* g_lastShown = nullptr;
+
+}  // namespace
+
+CAppMenu::CAppMenu(std::string layoutFile, CAppBaseMainWnd* owner)
+    : m_layoutFile(std::move(layoutFile)), m_pOwner(owner) {}
+
+CAppMenu::~CAppMenu() {
+  if (g_lastShown == this) g_lastShown = nullptr;
+  CloseShadow();
+}
+
+CAppMenu* CAppMenu::LastShown() { return g_lastShown; }
+
+bool CAppMenu::Init(toolkit::CControlUI* anchor, toolkit::UiPoint position, int menuKind) {
+  if (!anchor || !anchor->GetManager() || !anchor->GetManager()->GetPaintWindow()) {
+    delete this;
+    return false;
+  }
+  m_pAnchor = anchor;
+  m_pAnchorManager = anchor->GetManager();
+  m_position = position;
+  m_menuKind = menuKind;
+  toolkit::CWindowWnd* parent = m_pAnchorManager->GetPaintWindow();
+
+  m_shadow = std::make_unique<toolkit::CShadowWnd>();
+  m_shadow->Create(parent, "", toolkit::WS_POPUP | toolkit::WS_VISIBLE | toolkit::WS_CLIPSIBLINGS,
+                   toolkit::WS_EX_LAYERED | toolkit::WS_EX_TOOLWINDOW);
+  if (!Create(parent, "", toolkit::WS_POPUP | toolkit::WS_CLIPSIBLINGS | toolkit::WS_CLIPCHILDREN,
+              toolkit::WS_EX_TOOLWINDOW)) {
+    delete this;
+    return false;
+  }
+  g_lastShown = this;
+  ShowWindow(true, true);
+  SetForegroundWindow();
+  SetTopmost(true);
+  return true;
+}
+
+void CAppMenu::OnCreate() {
+  m_pm.Init(this);
+  toolkit::CDialogBuilder builder;
+  toolkit::CControlUI* root = builder.Create(m_layoutFile, m_pOwner, &m_pm);
+  if (root) {
+    ApplyLanguagePass(root);
+    m_pm.AttachDialog(root);
+  }
+  m_pm.AddNotifier(this);
+  m_pm.SetRoundCorner(3, 3);
+  const toolkit::UiSize size = m_pm.GetInitSize();
+  if (size.cx > 0 && size.cy > 0) ResizeClient(size.cx, size.cy);
+  if (m_pAnchorManager && root) {
+    m_pAnchorManager->SendNotify(root, "menuinit", m_menuKind, reinterpret_cast<toolkit::LPARAM>(&m_pm), true);
+  }
+  PlaceInsideWorkArea();
+}
+
+void CAppMenu::PlaceInsideWorkArea() {
+  const toolkit::UiRect window = GetWindowRect();
+  const toolkit::UiSize size{window.GetWidth(), window.GetHeight()};
+  toolkit::UiRect work = GetWorkArea(m_position);
+  if (work.IsEmpty()) work = GetWorkArea(GetCursorPos());
+  const toolkit::UiRect placed = PlacePopup(m_position, size, work);
+  MoveWindow(placed.left, placed.top);
+  if (m_shadow) m_shadow->MoveWindow(placed.left, placed.top);
+}
+
+void CAppMenu::CloseShadow() {
+  if (!m_shadow) return;
+  m_shadow->DestroyWindow();
+  m_shadow.reset();
+}
+
+void CAppMenu::NotifyAnchor(toolkit::CControlUI* sender, const std::string& type, bool async, toolkit::WPARAM wParam,
+                            toolkit::LPARAM lParam) {
+  if (m_pAnchorManager) m_pAnchorManager->SendNotify(sender, type, wParam, lParam, async);
+}
+
+toolkit::LRESULT CAppMenu::HandleMessage(uint32_t message, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
+  toolkit::LRESULT result = 0;
+  switch (message) {
+    case toolkit::WM_CREATE:
+      OnCreate();
+      return 0;
+    case toolkit::WM_MOVE: {
+      const toolkit::UiRect rc = GetWindowRect();
+      if (m_shadow) m_shadow->MoveWindow(rc.left, rc.top);
+      break;
+    }
+    case toolkit::WM_SIZE: {
+      // The paint manager's round corner resets the region, so the inset clip is applied
+      // after it: otherwise the menu's face would cover the shadow's ring.
+      (void)m_pm.MessageHandler(message, wParam, lParam, result);
+      if (!IsMinimized()) {
+        const toolkit::UiRect rc = GetWindowRect();
+        SetWindowRgn({kMenuShadowRing, kMenuShadowRing, rc.GetWidth() - kMenuShadowRing,
+                      rc.GetHeight() - kMenuShadowRing});
+        if (m_shadow) m_shadow->MoveWindow(rc.left, rc.top, rc.GetWidth(), rc.GetHeight());
+      }
+      return 0;
+    }
+    case toolkit::WM_KILLFOCUS: {
+      auto* gaining = reinterpret_cast<toolkit::CWindowWnd*>(wParam);
+      if (gaining == this) return 0;
+      if (gaining && gaining == m_shadow.get()) {
+        SetForegroundWindow();
+        return 0;
+      }
+      if (!gaining || gaining->GetParent() != this) Close();
+      break;
+    }
+    case toolkit::WM_CLOSE:
+      CloseShadow();
+      break;
+    case toolkit::WM_KEYDOWN:
+      if (wParam == toolkit::VK_ESCAPE) Close();
+      return 0;
+    case toolkit::WM_MOUSEWHEEL:
+      return 0;
+    default:
+      break;
+  }
+  if (m_pm.MessageHandler(message, wParam, lParam, result)) return result;
+  return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
+void CAppMenu::Notify(toolkit::TNotifyUI& msg) {
+  if (msg.sType == toolkit::DUI_MSGTYPE_ITEMSELECT) {
+    Close();
+  } else if (msg.sType == toolkit::DUI_MSGTYPE_CLICK) {
+    NotifyAnchor(msg.pSender, "menuitem");
+    Close();
+  } else if (msg.sType == toolkit::DUI_MSGTYPE_ITEMCLICK) {
+    NotifyAnchor(msg.pSender, "menuitem");
+  } else if (msg.sType == toolkit::DUI_MSGTYPE_WINDOWINIT) {
+    OnMenuInit(msg);
+  }
+}
+
+void CAppMenu::OnFinalMessage() {
+  m_pm.RemoveNotifier(this);
+  delete this;
+}
+
+void PopupMenu(const std::string& layoutFile, int menuKind, CAppBaseMainWnd* owner, toolkit::CControlUI* anchor) {
+  if (!anchor) return;
+  auto* menu = new CAppMenu(layoutFile, owner);
+  menu->Init(anchor, toolkit::CWindowWnd::GetCursorPos(), menuKind);
+}
+
+}  // namespace ui

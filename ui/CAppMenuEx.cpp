@@ -1,0 +1,131 @@
+#include "ui/CAppMenuEx.h"
+
+#include "app/APPCONFIG.h"
+#include "convert/ProfileCatalogue.h"
+#include "ui/LanguagePass.h"
+#include "ui/toolkit/CDialogBuilder.h"
+#include "ui/toolkit/CListContainerElementUI.h"
+#include "ui/toolkit/CListUI.h"
+#include "ui/toolkit/COptionUI.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kTabButtonNames[3] = {"btnPageVideo", "btnPageAudio", "btnPageDevice"};
+constexpr int kCategoryRowHeight = 36;
+constexpr int kProfileRowHeight = 32;
+
+}  // namespace
+
+void CAppMenuEx::OnMenuInit(toolkit::TNotifyUI&) {
+  for (int i = 0; i < 3; ++i)
+    m_pTabButtons[i] = dynamic_cast<toolkit::COptionUI*>(m_pm.FindControl(kTabButtonNames[i]));
+  m_pListLeft = dynamic_cast<toolkit::CListUI*>(m_pm.FindControl("listCatLeft"));
+  m_pListRight = dynamic_cast<toolkit::CListUI*>(m_pm.FindControl("listCatRight"));
+  convert::LoadProfiles(m_categories, m_profiles);
+  const int tab = app::Settings().GetCatTabIndex(true);
+  if (tab >= 0 && tab < 3 && m_pTabButtons[tab]) m_pTabButtons[tab]->Selected(true, false);
+  ShowTab(tab);
+  ShowCategory(app::Settings().GetCatLeftIndex(true));
+}
+
+void CAppMenuEx::ShowTab(int tab) {
+  if (tab == m_tabShown) return;
+  if (m_pListLeft) m_pListLeft->RemoveAll();
+  app::APPCONFIG& settings = app::Settings();
+  const int storedCategory = settings.GetCatLeftIndex();
+  int firstId = -1;
+  int storedRow = -1;
+  for (convert::DisplayCategory* category : convert::CategoriesOfTab(m_categories, tab)) {
+    if (!m_pListLeft) break;
+    toolkit::CDialogBuilder builder;
+    toolkit::CControlUI* row = builder.Create("itemTypeLeft.xml", nullptr, &m_pm);
+    if (!row) continue;
+    if (toolkit::CControlUI* logo = row->FindControlByName("typeCatLogo")) logo->SetBkImage(category->iconFile);
+    if (toolkit::CControlUI* name = row->FindControlByName("typeCatName")) name->SetText(category->title);
+    category->row = m_pListLeft->GetCount();
+    row->SetTag(reinterpret_cast<uintptr_t>(category));
+    m_pListLeft->InsertItem(category->row, row, kCategoryRowHeight);
+    if (firstId < 0) firstId = category->id;
+    if (category->id == storedCategory) storedRow = category->row;
+  }
+  m_tabShown = tab;
+  if (tab == settings.GetCatTabIndex()) {
+    ShowCategory(storedCategory);
+    if (m_pListLeft && m_pListLeft->GetCount() > 0) {
+      m_pListLeft->SelectItem(storedRow >= 0 ? storedRow : 0);
+      m_pListLeft->EnsureVisible(storedRow >= 0 ? storedRow : 0);
+    }
+  } else {
+    ShowCategory(firstId);
+  }
+}
+
+void CAppMenuEx::ShowCategory(int categoryId) {
+  if (!m_pListRight) return;
+  m_pListRight->RemoveAll();
+  const int storedProfile = app::Settings().GetCatRightIndex();
+  int storedRow = -1;
+  for (convert::EncParamInfo* profile : convert::ProfilesOfCategory(m_profiles, categoryId)) {
+    toolkit::CDialogBuilder builder;
+    toolkit::CControlUI* row = builder.Create("itemTypeRight.xml", nullptr, &m_pm);
+    if (!row) continue;
+    if (toolkit::CControlUI* name = row->FindControlByName("name")) name->SetText(profile->name);
+    if (toolkit::CControlUI* resolution = row->FindControlByName("resolution")) resolution->SetText(profile->resolution);
+    profile->row = m_pListRight->GetCount();
+    row->SetTag(reinterpret_cast<uintptr_t>(profile));
+    m_pListRight->InsertItem(profile->row, row, kProfileRowHeight);
+    if (profile->profileId == storedProfile) storedRow = profile->row;
+  }
+  if (storedRow >= 0) {
+    m_pListRight->SelectItem(storedRow);
+    m_pListRight->EnsureVisible(storedRow);
+  }
+}
+
+void CAppMenuEx::ChooseProfile(convert::EncParamInfo* profile) {
+  if (!profile) return;
+  profile->tab = m_tabShown;
+  if (convert::DisplayCategory* category = convert::CategoryById(m_categories, profile->categoryId))
+    profile->categoryTitle = category->title;
+  const std::string title = profile->categoryTitle;
+  NotifyAnchor(m_pListRight, "typeselect", false, reinterpret_cast<toolkit::WPARAM>(title.c_str()),
+               reinterpret_cast<toolkit::LPARAM>(profile));
+  app::APPCONFIG& settings = app::Settings();
+  settings.SetCategoryValue(settings.cattabindex, m_tabShown);
+  settings.SetCategoryValue(settings.catleftindex, profile->categoryId);
+  settings.SetCategoryValue(settings.catrightindex, profile->profileId);
+  Close();
+}
+
+void CAppMenuEx::Notify(toolkit::TNotifyUI& msg) {
+  if (msg.sType == toolkit::DUI_MSGTYPE_ITEMSELECT || msg.sType == toolkit::DUI_MSGTYPE_TABSELECT) return;
+  if (msg.sType == toolkit::DUI_MSGTYPE_CLICK) {
+    const std::string& name = msg.pSender ? msg.pSender->GetName() : std::string();
+    for (int i = 0; i < 3; ++i)
+      if (name == kTabButtonNames[i]) ShowTab(i);
+    return;
+  }
+  if (msg.sType == toolkit::DUI_MSGTYPE_ITEMCLICK) {
+    auto* row = dynamic_cast<toolkit::CListContainerElementUI*>(msg.pSender);
+    if (!row) return;
+    if (row->GetOwner() == m_pListLeft && m_pListLeft) {
+      auto* category = reinterpret_cast<convert::DisplayCategory*>(row->GetTag());
+      if (category) ShowCategory(category->id);
+    } else if (row->GetOwner() == m_pListRight && m_pListRight) {
+      ChooseProfile(reinterpret_cast<convert::EncParamInfo*>(row->GetTag()));
+    }
+    return;
+  }
+  CAppMenu::Notify(msg);
+}
+
+void PopupCategoryMenu(CAppBaseMainWnd* owner, toolkit::CControlUI* anchor) {
+  if (!anchor) return;
+  auto* menu = new CAppMenuEx(owner);
+  toolkit::UiPoint at = toolkit::CWindowWnd::GetCursorPos();
+  at.y -= kChooserHeight;
+  menu->Init(anchor, at, kChooserMenuKind);
+}
+
+}  // namespace ui

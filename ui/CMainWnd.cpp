@@ -1,0 +1,152 @@
+#include "app/LanguagePacks.h"
+#include "ui/CMainWnd.h"
+
+#include "app/MessageBoxService.h"
+#include "app/Messages.h"
+#include "app/NotifyUser.h"
+#include "app/ProductIdentity.h"
+#include "net/FeedThreads.h"
+#include "net/HttpClient.h"
+#include "ui/ShellOpenAsync.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/LayoutPageCallback.h"
+
+namespace ui {
+namespace {
+
+// Tags a layout may use for pages; each builds the layout file of its name.
+bool IsPageTag(const std::string& tag) {
+  static const char* const kPages[] = {"pageConvert",    "pageSetting",   "pageAbout",   "menutypeVideo",
+                                       "menutypeAudio",  "menutypeDevice", "typepageMP4", "typepageMOV"};
+  for (const char* page : kPages)
+    if (tag == page) return true;
+  return false;
+}
+
+}  // namespace
+
+CMainWnd::CMainWnd(std::vector<std::string> importPaths) : importPaths_(std::move(importPaths)) {}
+
+CMainWnd::~CMainWnd() { Shutdown(); }
+
+toolkit::CControlUI* CMainWnd::CreateControl(const std::string& tag) {
+  if (!IsPageTag(tag)) return nullptr;
+  toolkit::LayoutPageCallback pages(&m_PaintManager);
+  return pages.CreateControl(tag);
+}
+
+toolkit::LRESULT CMainWnd::OnCreate(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, bool& bHandled) {
+  CAppBaseMainWnd::OnCreate(uMsg, wParam, lParam, bHandled);
+  SetTitleText(app::Identity().productName);
+  AfterCreate();
+  return 0;
+}
+
+void CMainWnd::BindControls() {
+  jobs_ = std::make_unique<convert::JobList>(WorkerTarget());
+  rows_ = std::make_unique<JobRows>(*this, *jobs_, selection_);
+  chooser_ = std::make_unique<TargetChooser>(*this, *rows_, selection_);
+  batch_ = std::make_unique<BatchControl>(*this, *jobs_, *rows_, *chooser_);
+  rows_->Bind(m_PaintManager);
+  chooser_->Bind(m_PaintManager);
+  batch_->Bind(m_PaintManager);
+  chooser_->StartRestore(WorkerTarget());
+}
+
+bool CMainWnd::ConfirmExit() {
+  if (!batch_ || !batch_->Running()) return true;
+  const std::string question = app::TextOr("message_stop_and_exit", "正在转换文件，是否停止转换并退出?");
+  return ShowMessage(question, kMessageQuestion) == app::kIdYes;
+}
+
+bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
+  if (!rows_) return false;
+  auto* job = reinterpret_cast<convert::ConversionJob*>(lParam);
+  switch (uMsg) {
+    case toolkit::WM_DROPFILES:
+      if (wParam) rows_->Import(*reinterpret_cast<const std::vector<std::string>*>(wParam));
+      return true;
+    case app::kMsgImportBegin:
+      rows_->OnImportBegin();
+      return true;
+    case app::kMsgImportEnd:
+      rows_->OnImportEnd(static_cast<int>(lParam));
+      return true;
+    case app::kMsgConvertBegin:
+      if (wParam == -1) batch_->OnBatchBegin();
+      else batch_->OnJobBegin(job);
+      return true;
+    case app::kMsgConvertEnd:
+      if (wParam == -1) batch_->OnBatchEnd(reinterpret_cast<const convert::BatchSummary*>(lParam));
+      else batch_->OnJobEnd(job);
+      return true;
+    case app::kMsgConvertProgress:
+      rows_->MarkProgress(job, static_cast<int>(wParam));
+      return true;
+    case app::kMsgJobAdded:
+      rows_->OnJobAdded(job);
+      return true;
+    case app::kMsgProbeEnded:
+      rows_->OnProbeEnded(job);
+      return true;
+    case app::kMsgTypeSelect:
+      chooser_->OnTypeSelect(reinterpret_cast<const char*>(wParam), reinterpret_cast<const convert::EncParamInfo*>(lParam));
+      return true;
+    default:
+      return false;
+  }
+}
+
+toolkit::LRESULT CMainWnd::HandleMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
+  if (HandleConvertMessage(uMsg, wParam, lParam)) return 0;
+  const toolkit::LRESULT result = CAppBaseMainWnd::HandleMessage(uMsg, wParam, lParam);
+  if (uMsg == app::kMsgShowWindow && !shown_) {
+    shown_ = true;
+    if (!importPaths_.empty() && rows_) rows_->Import(std::move(importPaths_));
+    importPaths_.clear();
+  }
+  return result;
+}
+
+void CMainWnd::Notify(toolkit::TNotifyUI& msg) {
+  CAppBaseMainWnd::Notify(msg);
+  if (!rows_ || !msg.pSender) return;
+  if (msg.sType == "typeselect") {
+    chooser_->OnTypeSelect(reinterpret_cast<const char*>(msg.wParam),
+                           reinterpret_cast<const convert::EncParamInfo*>(msg.lParam));
+    return;
+  }
+  if (msg.sType != toolkit::DUI_MSGTYPE_CLICK) return;
+  const std::string name = msg.pSender->GetName();
+  if (name == "btnAddFile" || name == "btnAddFileCenter") rows_->PickAndImport();
+  else if (name == "cmbConverTo") chooser_->OpenChooser();
+  else if (name == "btnDel") rows_->RemoveSelected();
+  else if (name == "btnClear") rows_->Clear();
+  else if (name == "btnStart") batch_->OnStartClicked();
+  else if (name == "lblProgress") rows_->HandleRowClick(msg);
+  else if (name.size() > 6 && name.rfind("btnAds", 0) == 0) OpenFeedAddress(msg.pSender->GetUserData());
+}
+
+void CMainWnd::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  // 1. No worker may wait on the window from here on: waiting sends return 0 at once.
+  CloseWorkerChannel();
+  if (app::CurrentNotifyHandler()) app::SetNotifyHandler(nullptr);
+  app::SetMessageBoxService(nullptr);
+  app::SetMainMessageTarget(nullptr);
+  // 2. Stop what runs: the batch's converters, the imports, the probes, the network.
+  if (batch_) batch_->Stop();
+  if (jobs_) jobs_->CancelAll();
+  if (chooser_) chooser_->JoinRestore();
+  net::StopAllTransfers();
+  net::WaitForFeedThreads();
+  // 3. Join and free, newest user first.
+  batch_.reset();
+  chooser_.reset();
+  rows_.reset();
+  jobs_.reset();
+  DestroyWindow();
+}
+
+}  // namespace ui

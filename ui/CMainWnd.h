@@ -1,0 +1,59 @@
+#pragma once
+// The converter window: the convert page with the file list, the target format, the
+// output folder and the start button. Its message and notification tables hand each
+// concern to a class of its own: JobRows (rows and imports), TargetChooser (the target),
+// BatchControl (the batch); the base keeps the rest (tray, menus, feed and links).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/JobList.h"
+#include "ui/BatchControl.h"
+#include "ui/CAppBaseMainWnd.h"
+#include "ui/JobRows.h"
+#include "ui/TargetChooser.h"
+
+namespace ui {
+
+class CMainWnd : public CAppBaseMainWnd {
+ public:
+  // Paths named on the command line are imported once the window shows.
+  explicit CMainWnd(std::vector<std::string> importPaths = {});
+  ~CMainWnd() override;
+
+  toolkit::LRESULT HandleMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam) override;
+  void Notify(toolkit::TNotifyUI& msg) override;
+  toolkit::CControlUI* CreateControl(const std::string& tag) override;
+
+  void BindControls() override;
+  void OnTextsApplied() override {}
+  bool ConfirmExit() override;
+
+  // Takes the window's workers down, in an order in which none of them can wait on the
+  // window or touch what is already gone; then destroys the window. Interface thread;
+  // returns without waiting for a converter, a probe or the network.
+  void Shutdown();
+
+  JobRows* Rows() { return rows_.get(); }
+  TargetChooser* Chooser() { return chooser_.get(); }
+  BatchControl* Batch() { return batch_.get(); }
+  convert::JobList* Jobs() { return jobs_.get(); }
+
+ protected:
+  toolkit::LRESULT OnCreate(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, bool& bHandled) override;
+
+ private:
+  bool HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam);
+
+  std::vector<std::string> importPaths_;
+  // The target the batch converts to: written by the chooser, read by the rows.
+  convert::EncParamInfo selection_;
+  bool shown_ = false;
+  bool shutDown_ = false;
+  std::unique_ptr<convert::JobList> jobs_;
+  std::unique_ptr<JobRows> rows_;
+  std::unique_ptr<TargetChooser> chooser_;
+  std::unique_ptr<BatchControl> batch_;
+};
+
+}  // namespace ui
