@@ -161,6 +161,8 @@ void BatchScheduler::Work(Batch& batch) {
 void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath) {
   app::MessageTarget& target = jobs_.Target();
   const EncParamInfo& selection = batch.request.selection;
+  // Taken just before a stop: the job never started, so it simply stays waiting.
+  if (stop_.Thrown()) return;
   job.BeginConversion(outputPath);
   target.SendMessage(app::kMsgConvertBegin, 0, reinterpret_cast<intptr_t>(&job));
 
