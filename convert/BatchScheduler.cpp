@@ -36,6 +36,7 @@ struct BatchScheduler::Batch {
   std::atomic<int> converted{0};
   std::atomic<int> failed{0};
   std::atomic<int> stopped{0};
+  std::atomic<bool> cutShort{false};
 };
 
 BatchRequest BatchRequest::FromSettings(const EncParamInfo& selection) {
@@ -53,7 +54,7 @@ std::string SummaryText(const BatchSummary& summary) {
   std::snprintf(seconds, sizeof seconds, "%.0lf", summary.Seconds());
   const std::string converted = std::to_string(summary.converted);
   const std::string failed = std::to_string(summary.failed);
-  if (summary.stopped > 0) {
+  if (summary.cutShort || summary.stopped > 0) {
     return app::FillIn(app::TextOr("core_batch_stopped", "转换已停止：%1 个成功，%2 个失败，%3 个已停止，用时：%4 s"),
                        {converted, failed, std::to_string(summary.stopped), seconds});
   }
@@ -135,6 +136,7 @@ BatchSummary BatchScheduler::Run(const BatchRequest& request) {
   summary.converted = batch.converted.load();
   summary.failed = batch.failed.load();
   summary.stopped = batch.stopped.load();
+  summary.cutShort = batch.cutShort.load();
   summary.endTime = static_cast<int64_t>(std::time(nullptr));
   target.SendMessage(app::kMsgConvertEnd, -1, reinterpret_cast<intptr_t>(&summary));
   return summary;
@@ -147,7 +149,10 @@ void BatchScheduler::Work(Batch& batch) {
     std::string outputPath;
     {
       std::lock_guard<std::mutex> guard(batch.takeLock);
-      if (stop_.Thrown()) break;
+      if (stop_.Thrown()) {
+        if (jobs_.JobAt(static_cast<size_t>(batch.jobIndex.load()))) batch.cutShort.store(true);
+        break;
+      }
       const int32_t index = batch.jobIndex.fetch_add(1);
       job = index >= 0 ? jobs_.JobAt(static_cast<size_t>(index)) : nullptr;
       if (!job) break;
@@ -162,7 +167,10 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
   app::MessageTarget& target = jobs_.Target();
   const EncParamInfo& selection = batch.request.selection;
   // Taken just before a stop: the job never started, so it simply stays waiting.
-  if (stop_.Thrown()) return;
+  if (stop_.Thrown()) {
+    batch.cutShort.store(true);
+    return;
+  }
   job.BeginConversion(outputPath);
   target.SendMessage(app::kMsgConvertBegin, 0, reinterpret_cast<intptr_t>(&job));
 
@@ -197,6 +205,7 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
     } else if (stop_.Thrown()) {
       // Stopped, not failed: the job waits for the next batch.
       outcome = kJobWaiting;
+      batch.cutShort.store(true);
     }
   }
   (outcome == kJobConverted ? batch.converted : outcome == kJobFailed ? batch.failed : batch.stopped).fetch_add(1);

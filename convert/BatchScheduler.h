@@ -40,13 +40,15 @@ struct BatchSummary {
   int converted = 0;
   int failed = 0;
   int stopped = 0;  // running when the batch was stopped; back to waiting
+  // The stop left jobs unconverted (running or not yet begun), so the batch did not finish.
+  bool cutShort = false;
   int64_t startTime = 0;  // calendar seconds
   int64_t endTime = 0;
   double Seconds() const { return static_cast<double>(endTime - startTime); }
 };
 
-// "全部转换完成，用时：N s"; with failed jobs the counts of both outcomes; after a stop the
-// counts of converted, failed and stopped jobs. In the language pack's words when it has them.
+// "全部转换完成，用时：N s"; with failed jobs the counts of both outcomes; for a batch cut
+// short by a stop the counts of converted, failed and stopped jobs. In the language pack's words when it has them.
 std::string SummaryText(const BatchSummary& summary);
 
 class BatchScheduler {

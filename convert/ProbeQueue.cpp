@@ -59,7 +59,7 @@ void ProbeQueue::ProbeJob(ConversionJob& job, StopSwitch* stop) {
   const std::string duration = ParseDuration(report);
   const std::string resolution = ParseVideoResolution(report);
   // The preview file belongs to the job (its end deletes it), also after a stop.
-  const std::string preview = ExtractPreviewFrame(job.path, stop);
+  const std::string preview = stop && stop->Thrown() ? std::string() : ExtractPreviewFrame(job.path, stop);
   job.SetProbeResults(duration, resolution, preview);
 }
 

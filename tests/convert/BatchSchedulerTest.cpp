@@ -424,6 +424,7 @@ TEST_F(BatchSchedulerTest, CancelKillsRunningConvertersRemovesTheirOutputsAndPut
   EXPECT_EQ(begun.load(), 2);
   EXPECT_EQ(ended, 2);
   EXPECT_EQ(summary.stopped, 2);
+  EXPECT_TRUE(summary.cutShort);
   EXPECT_EQ(summary.converted, 0);
   EXPECT_EQ(summary.failed, 0);
 
@@ -432,6 +433,7 @@ TEST_F(BatchSchedulerTest, CancelKillsRunningConvertersRemovesTheirOutputsAndPut
   target.onMessage = nullptr;
   const convert::BatchSummary again = scheduler.RunBatch(Request(2));
   EXPECT_EQ(again.converted, 3);
+  EXPECT_FALSE(again.cutShort);
   EXPECT_EQ(FilesIn(folder.File("out/")), (std::vector<std::string>{"a.MP4", "b.MP4", "c.MP4"}));
 }
 
@@ -460,10 +462,12 @@ TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) 
     std::vector<std::string> numbers;  // each must appear in the text
   };
   const Case cases[] = {
-      {{4, 0, 0, 100, 107}, {"7"}},
-      {{3, 2, 0, 100, 160}, {"3", "2", "60"}},
-      {{1, 5, 2, 100, 109}, {"1", "5", "2", "9"}},
-      {{0, 0, 3, 100, 100}, {"3", "0"}},
+      {{4, 0, 0, false, 100, 107}, {"7"}},
+      {{3, 2, 0, false, 100, 160}, {"3", "2", "60"}},
+      {{1, 5, 2, true, 100, 109}, {"1", "5", "2", "9"}},
+      {{0, 0, 3, true, 100, 100}, {"3", "0"}},
+      // Stopped between jobs: none was running, yet the batch did not finish.
+      {{2, 0, 0, true, 100, 104}, {"2", "0", "4"}},
   };
   app::ResetLanguagesForTesting();
   for (const Case& c : cases) {
@@ -473,6 +477,8 @@ TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) 
   }
   EXPECT_EQ(platform::AnsiToUtf8(convert::SummaryText(cases[2].summary)),
             "转换已停止：1 个成功，5 个失败，2 个已停止，用时：9 s");
+  EXPECT_EQ(platform::AnsiToUtf8(convert::SummaryText(cases[4].summary)),
+            "转换已停止：2 个成功，0 个失败，0 个已停止，用时：4 s");
 
   ASSERT_TRUE(app::ScanLanguages(convert_test::SourceDirectory() + "lang/"));
   ASSERT_TRUE(app::SelectLanguage("English"));

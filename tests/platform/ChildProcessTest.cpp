@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 TEST(ChildProcessTest, CapturesOutputAndExitStatus) {
   platform::ChildProcess child;
@@ -43,6 +45,20 @@ TEST(ChildProcessTest, WaitForTimesOutThenKillEndsTheChild) {
   child.Kill();
   EXPECT_TRUE(child.WaitFor(5000, status));
   EXPECT_EQ(status, 128 + 9);
+}
+
+TEST(ChildProcessTest, KillFromAnotherThreadEndsAWaitAndDoesNothingOnceCollected) {
+  platform::ChildProcess child;
+  ASSERT_TRUE(child.Start({"sleep", "30"}, {}));
+  std::thread killer([&child] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    child.Kill();
+  });
+  EXPECT_EQ(child.Wait(), 128 + 9);
+  killer.join();
+  EXPECT_FALSE(child.Running());
+  child.Kill();  // collected: its id may belong to another process by now
+  EXPECT_EQ(child.Wait(), 128 + 9);
 }
 
 TEST(ChildProcessTest, ChildInheritsOnlyItsStandardStreams) {

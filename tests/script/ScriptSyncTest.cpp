@@ -106,7 +106,8 @@ TEST_F(ScriptSyncTest, NewScriptIsDownloadedIntoTheFeedsFolderAndCatalogued) {
 
   const auto status = window_.Of(app::kMsgStatusText);
   ASSERT_EQ(status.size(), 1u);
-  EXPECT_EQ(status[0].text2, platform::Utf8ToAnsi("客户端已是最新"));
+  // The English pack is selected, so both texts are its words.
+  EXPECT_EQ(status[0].text2, "The program is up to date");
   EXPECT_EQ(notices_.Seen(), (std::vector<std::string>{"status:Conversion scripts are up to date"}));
 }
 
