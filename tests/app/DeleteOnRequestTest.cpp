@@ -1,6 +1,9 @@
 #include "app/DeleteOnRequest.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +26,21 @@ bool GoneWithin(const std::string& path, std::chrono::seconds cap) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
+}
+
+// An immutable file cannot be deleted, not even by root, until the flag is cleared. Needs
+// root and a file system that knows the flag.
+bool SetImmutable(const std::string& path, bool immutable) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
 }
 
 TEST(DeleteOnRequestTest, ImportPathsAreEveryArgumentMadeAbsoluteUnlessTheFirstIsDelete) {
@@ -82,6 +100,23 @@ TEST(DeleteOnRequestTest, DeletesARegularFileButNeverAFolderALinkOrItsTarget) {
   EXPECT_TRUE(std::filesystem::exists(keptFolder + "/inner.bin"));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(TestFolder::Read(target), "bytes");
+}
+
+TEST(DeleteOnRequestTest, KeepsTryingWhileTheFileCannotBeDeletedYet) {
+  TestFolder folder;
+  const std::string file = folder.Write("held.bin", "bytes");
+  if (!SetImmutable(file, true)) GTEST_SKIP() << "immutable files need root and a file system that knows them";
+  // Lets the folder be removed whatever happens below.
+  struct Release {
+    std::string path;
+    ~Release() { SetImmutable(path, false); }
+  } release{file};
+
+  EXPECT_TRUE(app::StartDeleteOnRequest({"delete", file}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  ASSERT_TRUE(SetImmutable(file, false));
+  EXPECT_TRUE(GoneWithin(file, std::chrono::seconds(10)));
 }
 
 }  // namespace
