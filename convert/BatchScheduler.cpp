@@ -19,7 +19,6 @@
 #include "convert/OutputNames.h"
 #include "convert/PartialOutput.h"
 #include "convert/ScriptParameters.h"
-#include "platform/CodePage.h"
 #include "platform/ThreadServices.h"
 #include "script/ScriptHost.h"
 
