@@ -1,0 +1,362 @@
+// Lists: where rows lie after inserts and removals, scrolling, hitting and painting a row
+// far down a long list, scrolling a just-inserted row into view, and the hot row under the
+// pointer while it crosses the rows' own buttons or rows go away beneath it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWidget>
+#include <functional>
+
+#include "tests/support/TestFolder.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+#include "ui/toolkit/CButtonUI.h"
+#include "ui/toolkit/CLabelUI.h"
+#include "ui/toolkit/CListContainerElementUI.h"
+#include "ui/toolkit/CListUI.h"
+#include "ui/toolkit/CScrollBarUI.h"
+
+using namespace toolkit;
+using toolkit_test::Centre;
+using toolkit_test::FixtureWindow;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+constexpr uint32_t kHot = 0xFF00FF00u;
+constexpr uint32_t kSelected = 0xFF0000FFu;
+constexpr uint32_t kListBack = 0xFFFFFFFFu;
+constexpr int kRowHeight = 30;
+
+// The list fills a 300x200 window; its vertical scroll bar is 16 wide.
+const char* kListLayout = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="300,200">
+  <VerticalLayout>
+    <List name="list" header="hidden" vscrollbar="true" bkcolor="#FFFFFFFF"
+          itemhotbkcolor="#FF00FF00" itemselectedbkcolor="#FF0000FF"/>
+  </VerticalLayout>
+</Window>)";
+
+// A row like the job rows: a label over most of it and a button at its right end.
+CListContainerElementUI* MakeRow(const std::string& name) {
+  auto* row = new CListContainerElementUI();
+  row->SetName(name);
+  auto* label = new CLabelUI();
+  label->SetName(name + ".label");
+  label->SetText(name);
+  label->SetToolTip("tip " + name);
+  auto* button = new CButtonUI();
+  button->SetName(name + ".button");
+  button->SetFixedWidth(40);
+  row->Add(label);
+  row->Add(button);
+  return row;
+}
+
+class CListUITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit_test::WriteFile(folder.File("list.xml"), kListLayout);
+    ASSERT_TRUE(window.CreateAt(0, 0));
+    list = static_cast<CListUI*>(window.Find("list"));
+    ASSERT_NE(list, nullptr);
+  }
+  void TearDown() override { window.DestroyWindow(); }
+
+  void Append(int count, int height = kRowHeight) {
+    const int first = list->GetCount();
+    for (int i = first; i < first + count; ++i) list->InsertItem(list->GetCount(), MakeRow("r" + std::to_string(i)), height);
+  }
+  // Lets the posted layout run, as the event loop does after a change.
+  void Settle() {
+    toolkit_test::PumpEvents();
+    window.GetPaintManager()->UpdateLayout();
+  }
+  CControlUI* Row(int index) { return list->GetItemAt(index); }
+  std::string HotRowName() {
+    CControlUI* row = window.GetPaintManager()->GetHotRow();
+    return row ? row->GetName() : "";
+  }
+  void MoveTo(UiPoint p) { window.HandleMessage(WM_MOUSEMOVE, 0, MakePointParam(p.x, p.y)); }
+  UiRect BodyArea() {
+    UiRect area = list->GetList()->GetPos();
+    CScrollBarUI* bar = list->GetList()->GetVerticalScrollBar();
+    if (bar && bar->IsVisible()) area.right -= bar->GetThickness();
+    return area;
+  }
+  // The window as it paints now, into an image.
+  QImage Painted() {
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(0);
+    QPainter painter(&image);
+    window.GetPaintManager()->Paint(painter, {0, 0, 300, 200});
+    painter.end();
+    return image;
+  }
+
+  testing_support::TestFolder folder;
+  FixtureWindow window{folder.Path(), "list.xml"};
+  CListUI* list = nullptr;
+};
+
+struct EditCase {
+  const char* what;
+  std::function<void(CListUI*)> edit;
+  Strings order;
+};
+
+TEST_F(CListUITest, RowsLieByTheirHeightsAndIndexesAfterInsertsAndRemovals) {
+  const EditCase table[] = {
+      {"rows appended one after another", [](CListUI*) {}, {"r0", "r1", "r2", "r3", "r4"}},
+      {"a row inserted at the top pushes the others down",
+       [](CListUI* l) { l->InsertItem(0, MakeRow("new"), kRowHeight); },
+       {"new", "r0", "r1", "r2", "r3", "r4"}},
+      {"a row inserted in the middle",
+       [](CListUI* l) { l->InsertItem(2, MakeRow("new"), kRowHeight); },
+       {"r0", "r1", "new", "r2", "r3", "r4"}},
+      {"removals close the gaps", [](CListUI* l) { l->RemoveAt(1); l->RemoveAt(2); }, {"r0", "r2", "r4"}},
+      {"removing from the top renumbers the rest", [](CListUI* l) { l->RemoveAt(0); l->RemoveAt(0); },
+       {"r2", "r3", "r4"}},
+      {"insert and remove in one turn",
+       [](CListUI* l) {
+         l->RemoveAt(4);
+         l->InsertItem(0, MakeRow("new"), kRowHeight);
+         l->Remove(l->GetItemAt(2));
+       },
+       {"new", "r0", "r2", "r3"}},
+  };
+  for (const EditCase& c : table) {
+    SCOPED_TRACE(c.what);
+    list->RemoveAll();
+    Append(5);
+    Settle();
+    c.edit(list);
+    Settle();
+    ASSERT_EQ(list->GetCount(), static_cast<int>(c.order.size()));
+    for (int i = 0; i < list->GetCount(); ++i) {
+      CControlUI* row = Row(i);
+      EXPECT_EQ(row->GetName(), c.order[static_cast<size_t>(i)]);
+      EXPECT_EQ(dynamic_cast<IListItemUI*>(row)->GetIndex(), i) << row->GetName();
+      EXPECT_EQ(row->GetPos(), (UiRect{0, i * kRowHeight, 300, (i + 1) * kRowHeight})) << row->GetName();
+    }
+  }
+}
+
+TEST_F(CListUITest, HiddenRowTakesNoRoomAndTheRowsBelowMoveUp) {
+  Append(4);
+  Settle();
+  Row(1)->SetVisible(false);
+  Settle();
+  EXPECT_EQ(Row(0)->GetPos().top, 0);
+  EXPECT_EQ(Row(2)->GetPos().top, kRowHeight);
+  EXPECT_EQ(Row(3)->GetPos().top, 2 * kRowHeight);
+  EXPECT_EQ(window.GetPaintManager()->FindControl(UiPoint{5, kRowHeight + 5})->GetParent(), Row(2));
+  Row(1)->SetVisible(true);
+  Settle();
+  EXPECT_EQ(Row(3)->GetPos().top, 3 * kRowHeight);
+}
+
+TEST_F(CListUITest, RowFarDownIsPlacedHitPaintedAndClickedAfterScrolling) {
+  constexpr int kRows = 3000;
+  Append(kRows);
+  Settle();
+  ASSERT_EQ(list->GetScrollRange().cy, kRows * kRowHeight - 200);
+
+  list->SetScrollPos({0, 2500 * kRowHeight});
+  Settle();
+  const int width = 300 - list->GetList()->GetVerticalScrollBar()->GetThickness();
+  EXPECT_EQ(Row(2500)->GetPos(), (UiRect{0, 0, width, kRowHeight}));
+  EXPECT_EQ(Row(2501)->GetPos(), (UiRect{0, kRowHeight, width, 2 * kRowHeight}));
+  // Rows far off screen still know where they lie.
+  EXPECT_EQ(Row(10)->GetPos().top, (10 - 2500) * kRowHeight);
+  EXPECT_EQ(Row(kRows - 1)->GetPos().top, (kRows - 1 - 2500) * kRowHeight);
+  // A row in view is laid out inside: its button at its right end.
+  auto* row = static_cast<CListContainerElementUI*>(Row(2501));
+  EXPECT_EQ(row->FindSubControl("r2501.button")->GetPos(), (UiRect{width - 40, kRowHeight, width, 2 * kRowHeight}));
+
+  EXPECT_EQ(window.GetPaintManager()->FindControl(UiPoint{10, 5})->GetName(), "r2500.label");
+  EXPECT_EQ(window.GetPaintManager()->FindControl(UiPoint{width - 5, kRowHeight + 5})->GetName(), "r2501.button");
+  window.Click(10, kRowHeight + 5);
+  EXPECT_EQ(window.Types(), (Strings{"itemclick:r2501", "itemselect:list"}));
+  EXPECT_EQ(window.notifications.back().wParam, 2501);
+  EXPECT_EQ(list->GetCurSel(), 2501);
+
+  // What is painted is the rows now in view: the selected one blue, its neighbours not.
+  window.HandleMessage(WM_MOUSELEAVE, 0, 0);
+  const QImage image = Painted();
+  EXPECT_EQ(image.pixel(5, kRowHeight + 2), kSelected);
+  EXPECT_EQ(image.pixel(5, 2), kListBack);
+  EXPECT_EQ(image.pixel(5, 2 * kRowHeight + 2), kListBack);
+
+  // A wheel notch down moves three lines, and the rows follow.
+  const int before = list->GetScrollPos().cy;
+  const UiRect screen = window.GetWindowRect();
+  window.HandleMessage(WM_MOUSEWHEEL, -120, MakePointParam(screen.left + 50, screen.top + 50));
+  const int moved = list->GetScrollPos().cy - before;
+  EXPECT_EQ(moved, 3 * list->GetList()->GetScrollStepSize());
+  const int top = 5 * kRowHeight - moved;
+  ASSERT_GT(top, 0);
+  EXPECT_EQ(Row(2505)->GetPos().top, top);
+  CControlUI* hit = window.GetPaintManager()->FindControl(UiPoint{10, top + 1});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->GetParent(), Row(2505));
+}
+
+TEST_F(CListUITest, RowsOfMixedHeightsAndHiddenRowsAreHitWhereTheyLie) {
+  // Heights 20 and 40 by turns, every fifth row hidden: the list cannot place rows by
+  // multiplying, and a hit test that bisects must still land on the right one.
+  for (int i = 0; i < 400; ++i) {
+    list->InsertItem(i, MakeRow("r" + std::to_string(i)), i % 2 == 0 ? 20 : 40);
+    if (i % 5 == 4) Row(i)->SetVisible(false);
+  }
+  Settle();
+  list->SetScrollPos({0, 4321});
+  Settle();
+  int top = -4321;
+  std::vector<std::pair<int, int>> expected;  // row top, index
+  for (int i = 0; i < 400; ++i) {
+    if (i % 5 == 4) continue;
+    expected.emplace_back(top, i);
+    top += i % 2 == 0 ? 20 : 40;
+  }
+  int checked = 0;
+  for (int y = 0; y < 200; y += 3) {
+    int index = -1;
+    for (const auto& [rowTop, i] : expected)
+      if (rowTop <= y) index = i;
+    CControlUI* hit = window.GetPaintManager()->FindControl(UiPoint{10, y});
+    ASSERT_NE(hit, nullptr) << "y " << y;
+    EXPECT_EQ(hit->GetParent(), Row(index)) << "y " << y << " hit " << hit->GetName();
+    ++checked;
+  }
+  EXPECT_GT(checked, 60);
+}
+
+TEST_F(CListUITest, RowSelectedRightAfterItsInsertScrollsIntoView) {
+  struct Situation {
+    const char* what;
+    bool listShownLate;
+  };
+  for (const Situation s : {Situation{"the list was laid out before", false},
+                            Situation{"the list is shown together with its first rows", true}}) {
+    SCOPED_TRACE(s.what);
+    list->RemoveAll();
+    if (s.listShownLate) {
+      list->SetVisible(false);
+      Settle();
+      list->SetVisible(true);
+    } else {
+      Append(3);
+      Settle();
+    }
+    // As the window adds a job: insert, select, and only then does the event loop turn.
+    Append(40);
+    list->SelectItem(list->GetCount() - 1);
+    Settle();
+    const UiRect area = BodyArea();
+    const UiRect rc = Row(list->GetCount() - 1)->GetPos();
+    EXPECT_GE(rc.top, area.top) << rc.ToString() << " in " << area.ToString();
+    EXPECT_LE(rc.bottom, area.bottom) << rc.ToString() << " in " << area.ToString();
+    EXPECT_GT(list->GetScrollPos().cy, 0);
+  }
+}
+
+TEST_F(CListUITest, HotRowFollowsThePointerAcrossTheRowsOwnButtons) {
+  Append(4);
+  Settle();
+  struct Step {
+    const char* target;  // control the pointer moves onto; "" leaves the window
+    const char* hotRow;
+  };
+  const Step steps[] = {
+      {"r0.label", "r0"},
+      {"r0.button", "r0"},   // onto a control of the same row: still hot
+      {"r1.button", "r1"},   // from one row's button straight onto another's
+      {"r2.label", "r2"},    // from a button into another row
+      {"r3.button", "r3"},
+      {"", ""},              // out of the window
+      {"r1.button", "r1"},   // entering a row through its button
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.target);
+    if (*step.target) MoveTo(Centre(window.Find(step.target)));
+    else window.HandleMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(HotRowName(), step.hotRow);
+    for (int i = 0; i < 4; ++i) {
+      auto* row = static_cast<CListContainerElementUI*>(Row(i));
+      EXPECT_EQ(row->IsHot(), row->GetName() == step.hotRow) << row->GetName();
+    }
+  }
+}
+
+TEST_F(CListUITest, RemovingTheRowUnderThePointerLeavesNoStaleHotStateOrTooltip) {
+  Append(4);
+  Settle();
+  const UiPoint p = Centre(window.Find("r1.label"));
+  MoveTo(p);
+  ASSERT_EQ(HotRowName(), "r1");
+  ASSERT_TRUE(toolkit_test::PumpUntil([] { return QToolTip::isVisible(); }));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("tip r1"));
+
+  list->RemoveAt(1);
+  EXPECT_EQ(HotRowName(), "");
+  EXPECT_EQ(window.GetPaintManager()->GetHotControl(), nullptr);
+  Settle();
+  // The row that moved up under the pointer becomes hot with the next move, tooltip and all.
+  MoveTo({p.x + 1, p.y});
+  EXPECT_EQ(HotRowName(), "r2");
+  EXPECT_TRUE(static_cast<CListContainerElementUI*>(window.Find("r2"))->IsHot());
+  ASSERT_TRUE(toolkit_test::PumpUntil([] { return QToolTip::isVisible() && QToolTip::text() == "tip r2"; }));
+  // Removing a row elsewhere leaves the hot row alone.
+  list->RemoveAt(2);
+  EXPECT_EQ(HotRowName(), "r2");
+  QToolTip::hideText();
+}
+
+}  // namespace
+
+namespace {
+
+// The format chooser: a popup window clipped inside its shadow ring, holding lists.
+const char* kPopupLayout = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="200,160">
+  <VerticalLayout bkcolor="#FFFFFFFF" inset="8,8,8,8">
+    <List name="list" header="hidden" vscrollbar="true" itemselectedbkcolor="#FF0000FF"/>
+  </VerticalLayout>
+</Window>)";
+
+TEST(CListUIPopup, ClickingARowOfAListInAPopupSelectsIt) {
+  testing_support::TestFolder folder;
+  toolkit_test::WriteFile(folder.File("popup.xml"), kPopupLayout);
+  FixtureWindow popup(folder.Path(), "popup.xml");
+  ASSERT_TRUE(popup.Create(nullptr, "popup", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 40, 40, 200, 160));
+  popup.SetWindowInsetRgn(8, 3, 3);
+  auto* list = static_cast<CListUI*>(popup.Find("list"));
+  for (int i = 0; i < 12; ++i) list->InsertItem(i, MakeRow("c" + std::to_string(i)), 32);
+  list->SelectItem(0);
+  toolkit_test::PumpEvents();
+  popup.GetPaintManager()->UpdateLayout();
+  popup.notifications.clear();
+
+  // Through the widget, as the platform delivers it.
+  QWidget* widget = popup.GetHWND();
+  const UiPoint p = Centre(popup.Find("c2.label"));
+  const QPointF local(p.x, p.y);
+  QMouseEvent move(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &move);
+  QCoreApplication::sendEvent(widget, &press);
+  QCoreApplication::sendEvent(widget, &release);
+  EXPECT_EQ(popup.Types(), (Strings{"itemclick:c2", "itemselect:list"}));
+  EXPECT_EQ(list->GetCurSel(), 2);
+  EXPECT_TRUE(dynamic_cast<IListItemUI*>(list->GetItemAt(2))->IsSelected());
+  EXPECT_FALSE(dynamic_cast<IListItemUI*>(list->GetItemAt(0))->IsSelected());
+  popup.DestroyWindow();
+}
+
+}  // namespace
