@@ -28,14 +28,15 @@ bool PreviewImages::Show(const convert::ConversionJob& job, toolkit::CButtonUI* 
   const toolkit::UiRect& box = button->GetPos();
   const int boxWidth = box.GetWidth() > 0 ? box.GetWidth() : 136;
   const int boxHeight = box.GetHeight() > 0 ? box.GetHeight() : 90;
+  toolkit::UiRect dest;
   if (full.isValid()) {
-    const toolkit::UiRect fitted = FitPreview(full.width(), full.height(), boxWidth, boxHeight);
+    dest = FitPreview(full.width(), full.height(), boxWidth, boxHeight);
     // Decoding straight to the small size keeps a 4K frame from ever being held whole.
-    reader.setScaledSize(QSize(fitted.GetWidth(), fitted.GetHeight()));
+    reader.setScaledSize(QSize(dest.GetWidth(), dest.GetHeight()));
   }
   QImage image = reader.read();
   if (image.isNull()) return false;
-  const toolkit::UiRect dest = FitPreview(image.width(), image.height(), boxWidth, boxHeight);
+  if (!full.isValid()) dest = FitPreview(image.width(), image.height(), boxWidth, boxHeight);
   if (image.width() != dest.GetWidth() || image.height() != dest.GetHeight())
     image = image.scaled(dest.GetWidth(), dest.GetHeight(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   const std::string name = ImageName(job);

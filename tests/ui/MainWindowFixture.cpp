@@ -104,8 +104,9 @@ bool MainWindowFixture::WaitForRows(int rows, bool probed, int capMs) {
         convert::JobList* jobs = window_->Jobs();
         if (!jobs || window_->Rows()->RowCount() != rows || window_->Rows()->ImportsRunning() != 0) return false;
         if (!probed) return true;
-        for (const auto& job : jobs->Snapshot())
-          if (!job->Probed() || !job->rowData) return false;
+        // A probed row shows a duration once the window has handled the probe's end.
+        for (int row = 0; row < rows; ++row)
+          if (RowText(row, "lblSrcTime").empty()) return false;
         return true;
       },
       capMs);

@@ -1,0 +1,115 @@
+#include "ui/BatchControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "convert/ConversionJob.h"
+#include "tests/convert/ConvertTestSupport.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CListUI.h"
+
+namespace {
+
+toolkit::CControlUI* ProgressLabel(ui_test::MainWindowFixture& fixture, int row) {
+  return fixture.Window().Rows()->List()->GetItemAt(row)->FindControlByName("lblProgress");
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(BatchControlTest, ABatchTakesEveryRowToConvertedAndACorruptFileToFailedWithItsReason) {
+  ui_test::MainWindowFixture fixture;
+  const std::string media = fixture.MediaFolder();
+  ASSERT_TRUE(ui_test::MakeClip(media + "a.mp4"));
+  ASSERT_TRUE(ui_test::MakeClip(media + "b.mkv", "160x90"));
+  std::ofstream(media + "broken.mp4") << std::string(4096, '\x5a');
+  fixture.Drop({media + "a.mp4", media + "b.mkv", media + "broken.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(3));
+  ASSERT_TRUE(fixture.PickTarget("WEBM"));
+
+  fixture.Click("btnStart");
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Batch()->Running(); }, 10000));
+  EXPECT_TRUE(fixture.Find("btnStart")->IsEnabled()) << "the start button turns into Stop";
+  EXPECT_FALSE(fixture.Find("cmbConverTo")->IsEnabled());
+  EXPECT_FALSE(fixture.Find("btnDel")->IsVisible());
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 120000));
+
+  EXPECT_EQ(ProgressLabel(fixture, 0)->GetTag(), convert::kJobConverted);
+  EXPECT_EQ(ProgressLabel(fixture, 1)->GetTag(), convert::kJobConverted);
+  EXPECT_EQ(ProgressLabel(fixture, 2)->GetTag(), convert::kJobFailed);
+  EXPECT_NE(ProgressLabel(fixture, 2)->GetToolTip(), "");
+  EXPECT_TRUE(std::filesystem::exists(fixture.OutputFolder() + "a.WEBM"));
+  EXPECT_TRUE(std::filesystem::exists(fixture.OutputFolder() + "b.WEBM"));
+  EXPECT_EQ(FilesIn(fixture.OutputFolder()), (std::vector<std::string>{"a.WEBM", "b.WEBM"}));
+  EXPECT_TRUE(fixture.Find("cmbConverTo")->IsEnabled());
+  EXPECT_TRUE(fixture.Find("btnDel")->IsVisible());
+  EXPECT_NE(fixture.StatusText(), "");
+  fixture.SaveShot("/tmp/shots/converted.png");
+}
+
+TEST(BatchControlTest, StartRefusesWithoutRowsOrWithoutATarget) {
+  ui_test::MainWindowFixture fixture;
+  // The refusal is a box; answer it as the user would.
+  int boxes = 0;
+  auto answerBoxes = [&] {
+    QTimer::singleShot(50, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        ++boxes;
+        box->close();
+      }
+    });
+  };
+  answerBoxes();
+  fixture.Click("btnStart");
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(fixture.Window().Batch()->Running());
+
+  ASSERT_TRUE(ui_test::MakeClip(fixture.MediaFolder() + "a.mp4"));
+  fixture.Drop({fixture.MediaFolder() + "a.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(1));
+  answerBoxes();
+  fixture.Click("btnStart");
+  EXPECT_EQ(boxes, 2) << "no target chosen";
+  EXPECT_FALSE(fixture.Window().Batch()->Running());
+}
+
+TEST(BatchControlTest, StopEndsTheBatchLeavingNoConverterAndNoPartialFile) {
+  ui_test::MainWindowFixture fixture;
+  const std::string media = fixture.MediaFolder();
+  std::vector<std::string> clips;
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}) {
+    ASSERT_TRUE(ui_test::MakeClip(media + name, "640x360", 20.0));
+    clips.push_back(media + name);
+  }
+  fixture.Drop(clips);
+  ASSERT_TRUE(fixture.WaitForRows(5));
+  ASSERT_TRUE(fixture.PickTarget("WEBM"));
+
+  fixture.Click("btnStart");
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return ProgressLabel(fixture, 0)->GetTag() == convert::kJobConverting; }, 30000));
+  fixture.Click("btnStart");  // reads Stop now
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 20000));
+
+  EXPECT_TRUE(convert_test::ChildProcessesNamed("ffmpeg").empty());
+  for (int row = 0; row < 5; ++row) {
+    const auto tag = ProgressLabel(fixture, row)->GetTag();
+    EXPECT_TRUE(tag == convert::kJobWaiting || tag == convert::kJobConverted) << row << ": " << tag;
+  }
+  // Only whole outputs remain: a stopped conversion leaves nothing behind.
+  for (const std::string& name : FilesIn(fixture.OutputFolder())) EXPECT_EQ(name.rfind('.', 0), std::string::npos) << name;
+  EXPECT_NE(fixture.StatusText().find_first_of("0123456789"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "ui/CAppMenu.h"
+
+#include <gtest/gtest.h>
+
+#include "app/APPCONFIG.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/MenuPlacement.h"
+#include "ui/toolkit/CCheckBoxUI.h"
+#include "ui/toolkit/CControlUI.h"
+
+namespace {
+
+TEST(CAppMenuTest, PopupsAreKeptInsideTheWorkAreaOnEverySide) {
+  const toolkit::UiRect work{0, 30, 1000, 700};
+  const struct {
+    toolkit::UiPoint wish;
+    toolkit::UiSize size;
+    toolkit::UiRect placed;
+  } cases[] = {
+      {{100, 100}, {140, 173}, {100, 100, 240, 273}},
+      {{950, 650}, {140, 173}, {860, 527, 1000, 700}},   // bottom-right corner
+      {{-50, 10}, {140, 173}, {0, 30, 140, 203}},        // above and left of the area
+      {{300, -370}, {400, 400}, {300, 30, 700, 430}},    // the chooser opened 400 above a high pointer
+      {{10, 10}, {1200, 900}, {0, 30, 1200, 930}},       // larger than the area: starts at its edge
+  };
+  for (const auto& c : cases) {
+    const toolkit::UiRect placed = ui::PlacePopup(c.wish, c.size, work);
+    EXPECT_EQ(placed, c.placed) << c.wish.x << "," << c.wish.y << " -> " << placed.ToString();
+  }
+}
+
+TEST(CAppMenuTest, AMenuOpenedAtEachScreenEdgeStaysInsideAndKeepsItsShadowRing) {
+  ui_test::MainWindowFixture fixture;
+  const toolkit::UiRect work = toolkit::CWindowWnd::GetWorkArea({0, 0});
+  const toolkit::UiPoint corners[] = {{work.left - 20, work.top - 20},
+                                      {work.right - 5, work.top + 10},
+                                      {work.left + 5, work.bottom - 5},
+                                      {work.right + 50, work.bottom + 50}};
+  for (const toolkit::UiPoint& at : corners) {
+    auto* menu = new ui::CAppMenu("menu.xml", &fixture.Window());
+    ASSERT_TRUE(menu->Init(fixture.Find("menubtn"), at, 0));
+    toolkit_test::PumpEvents();
+    const toolkit::UiRect rc = menu->GetWindowRect();
+    EXPECT_GE(rc.left, work.left);
+    EXPECT_GE(rc.top, work.top);
+    EXPECT_LE(rc.right, work.right);
+    EXPECT_LE(rc.bottom, work.bottom);
+    EXPECT_EQ(rc.GetWidth(), 140);
+    // The shadow lies exactly under the menu, whose face is inset by the ring.
+    ASSERT_NE(menu->GetShadow(), nullptr);
+    EXPECT_EQ(menu->GetShadow()->GetWindowRect(), rc);
+    EXPECT_TRUE(menu->HasWindowRgn());
+    menu->Close();
+    toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000);
+  }
+}
+
+TEST(CAppMenuTest, TopmostItemTogglesTheWindowAndTheSetting) {
+  ui_test::MainWindowFixture fixture;
+  auto* menu = new ui::CAppMenu("menu.xml", &fixture.Window());
+  ASSERT_TRUE(menu->Init(fixture.Find("menubtn"), {100, 100}, 0));
+  toolkit_test::PumpEvents();
+  auto* check = dynamic_cast<toolkit::CCheckBoxUI*>(menu->GetPaintManager()->FindControl("checkTopmost"));
+  ASSERT_NE(check, nullptr);
+  EXPECT_FALSE(check->GetCheck());
+  menu->GetPaintManager()->UpdateLayout();
+  const toolkit::UiPoint at = toolkit_test::Centre(check);
+  menu->HandleMessage(toolkit::WM_MOUSEMOVE, 0, toolkit::MakePointParam(at.x, at.y));
+  menu->HandleMessage(toolkit::WM_LBUTTONDOWN, 0, toolkit::MakePointParam(at.x, at.y));
+  menu->HandleMessage(toolkit::WM_LBUTTONUP, 0, toolkit::MakePointParam(at.x, at.y));
+  ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000)) << "the menu closes";
+  EXPECT_TRUE(fixture.Window().IsTopmost());
+  EXPECT_EQ(app::Settings().topmost.intValue, 1);
+}
+
+}  // namespace
