@@ -1,9 +1,11 @@
 // What the user's mouse does, reported as notifications: clicks, options, check boxes,
-// list rows, disabled controls, queued delivery, and controls removed while handled.
+// list rows, disabled controls, queued delivery, and controls removed while handled; and
+// the images the window hands over from memory.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
 #include <QWidget>
 #include <thread>
@@ -15,6 +17,8 @@
 #include "ui/toolkit/CListContainerElementUI.h"
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/COptionUI.h"
+#include "ui/toolkit/CRenderEngine.h"
+#include "ui/toolkit/SkinPackage.h"
 
 using namespace toolkit;
 using toolkit_test::Centre;
@@ -333,6 +337,91 @@ TEST(CPaintManagerUIQueued, NotificationQueuedBeforeACloseArrivesWhileTheSenderE
   EXPECT_EQ(opener.senderName, "ok");
   popup.GetPaintManager()->RemoveNotifier(&closer);
   opener.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Images handed to the toolkit from memory: the window's scaled previews, one per job row.
+class CPaintManagerUIImages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toolkit_test::WriteFile(folder.File("skin/tile.png"), toolkit_test::PngBytes(Filled(4, 4, Qt::red)));
+    CPaintManagerUI::SetResourcePackage(SkinPackage::OpenFolder(folder.File("skin")));
+  }
+  void TearDown() override { CPaintManagerUI::SetResourcePackage(nullptr); }
+
+  static QImage Filled(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+  }
+  // The colour in the middle of a 136x90 row box drawn with the image string; 0 when
+  // nothing was drawn.
+  QRgb DrawnColour(const std::string& imageString) {
+    QImage target(136, 90, QImage::Format_ARGB32_Premultiplied);
+    target.fill(0);
+    QPainter painter(&target);
+    drawn = CRenderEngine::DrawImageString(painter, nullptr, {0, 0, 136, 90}, imageString);
+    painter.end();
+    return target.convertToFormat(QImage::Format_ARGB32).pixel(68, 45);
+  }
+
+  testing_support::TestFolder folder;
+  bool drawn = false;
+};
+
+TEST_F(CPaintManagerUIImages, AddedImageDrawsByNameAndOnceRemovedNothingIsReadInItsPlace) {
+  // The window names a preview after its source file; that file exists on disk.
+  const std::string path = folder.File("clips/holiday.png");
+  toolkit_test::WriteFile(path, toolkit_test::PngBytes(Filled(640, 480, Qt::blue)));
+  const std::string imageString = "file='" + path + "' dest='0,0,136,90'";
+
+  CPaintManagerUI::AddImage(path, Filled(136, 90, Qt::red));
+  EXPECT_EQ(DrawnColour(imageString), 0xFFFF0000u);
+  int width = 0, height = 0;
+  ASSERT_TRUE(CPaintManagerUI::LoadImageSize(path, width, height));
+  EXPECT_EQ(width, 136);
+  EXPECT_EQ(height, 90);
+
+  CPaintManagerUI::RemoveImage(path);
+  EXPECT_EQ(DrawnColour(imageString), 0u);
+  EXPECT_FALSE(drawn);
+  EXPECT_FALSE(CPaintManagerUI::LoadImageSize(path, width, height)) << "the file on disk was decoded instead";
+
+  // The row of a job added again gets its preview again.
+  CPaintManagerUI::AddImage(path, Filled(136, 90, Qt::green));
+  EXPECT_EQ(DrawnColour(imageString), 0xFF00FF00u);
+  CPaintManagerUI::RemoveImage(path);
+  EXPECT_EQ(DrawnColour(imageString), 0u);
+}
+
+TEST_F(CPaintManagerUIImages, AddedImageWinsOverThePackageAndOutlivesAPackageChange) {
+  // Its own name: once removed, an added name draws nothing for the rest of the process.
+  toolkit_test::WriteFile(folder.File("skin/shadowed.png"), toolkit_test::PngBytes(Filled(4, 4, Qt::red)));
+  EXPECT_EQ(DrawnColour("shadowed.png"), 0xFFFF0000u);
+  CPaintManagerUI::AddImage("shadowed.png", Filled(2, 2, Qt::green));
+  CPaintManagerUI::AddImage("preview-7", Filled(2, 2, Qt::blue));
+  EXPECT_EQ(DrawnColour("shadowed.png"), 0xFF00FF00u);
+
+  // Another window's skin replaces the package and clears its images, not the added ones.
+  toolkit_test::WriteFile(folder.File("other/readme.txt"), "another skin");
+  CPaintManagerUI::SetResourcePackage(SkinPackage::OpenFolder(folder.File("other")));
+  EXPECT_EQ(DrawnColour("file='preview-7'"), 0xFF0000FFu);
+  CPaintManagerUI::RemoveImage("preview-7");
+  CPaintManagerUI::RemoveImage("shadowed.png");
+}
+
+TEST_F(CPaintManagerUIImages, RemovingAPackageImageEvictsItAndTheNextDrawReadsItAgain) {
+  EXPECT_EQ(DrawnColour("tile.png"), 0xFFFF0000u);
+  EXPECT_EQ(DrawnColour("file='tile.png' mask='#FF00FF00'"), 0xFFFF0000u);
+  toolkit_test::WriteFile(folder.File("skin/tile.png"), toolkit_test::PngBytes(Filled(4, 4, Qt::blue)));
+  EXPECT_EQ(DrawnColour("tile.png"), 0xFFFF0000u) << "served from the cache until evicted";
+  CPaintManagerUI::RemoveImage("tile.png");
+  EXPECT_EQ(DrawnColour("tile.png"), 0xFF0000FFu);
+  // The colour-keyed copy went with it.
+  EXPECT_EQ(DrawnColour("file='tile.png' mask='#FF00FF00'"), 0xFF0000FFu);
 }
 
 }  // namespace

@@ -87,6 +87,39 @@ TEST_F(WindowImplBaseTest, LayoutGivesSizeMinimumAndRoundedShape) {
   window.DestroyWindow();
 }
 
+TEST_F(WindowImplBaseTest, InsetRegionSurvivesEveryResizeDespiteTheRoundCorner) {
+  // A popup over its shadow window: clipped 8 pixels in on every side with the menus'
+  // small round corners. The layout's round corner must not widen the region again on a
+  // resize.
+  FixtureWindow window(folder.File("skin/"), "caption.xml");
+  ASSERT_TRUE(window.CreateAt(50, 50));
+  window.GetPaintManager()->SetRoundCorner(3, 3);
+  window.SetWindowInsetRgn(8, 3, 3);
+  QWidget* widget = window.GetHWND();
+  for (const QSize size : {QSize(320, 240), QSize(260, 400), QSize(260, 400), QSize(500, 180)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    window.ResizeClient(size.width(), size.height());
+    toolkit_test::PumpEvents();
+    ASSERT_EQ(widget->size(), size);
+    const QRegion shape = widget->mask();
+    EXPECT_EQ(shape.boundingRect(), QRect(8, 8, size.width() - 16, size.height() - 16));
+    // The ring stays open for the shadow; the face and its straight edges are in.
+    EXPECT_FALSE(shape.contains(QPoint(4, size.height() / 2)));
+    EXPECT_FALSE(shape.contains(QPoint(size.width() - 5, size.height() / 2)));
+    EXPECT_FALSE(shape.contains(QPoint(size.width() / 2, size.height() - 5)));
+    EXPECT_TRUE(shape.contains(QPoint(8, size.height() / 2)));
+    EXPECT_TRUE(shape.contains(QPoint(size.width() / 2, size.height() - 9)));
+    EXPECT_TRUE(shape.contains(QPoint(size.width() / 2, size.height() / 2)));
+  }
+  // An explicit region ends the kept one: the layout's rounded shape takes over again.
+  window.SetWindowRgn({0, 0, 100, 100});
+  EXPECT_FALSE(window.HasWindowInsetRgn());
+  window.ResizeClient(300, 300);
+  EXPECT_TRUE(widget->mask().contains(QPoint(4, 150)));
+  EXPECT_TRUE(widget->mask().contains(QPoint(250, 250)));
+  window.DestroyWindow();
+}
+
 TEST_F(WindowImplBaseTest, DraggingTheCaptionMovesTheWindowAndABorderSizesIt) {
   FixtureWindow window(folder.File("skin/"), "caption.xml");
   ASSERT_TRUE(window.CreateAt(100, 100));
