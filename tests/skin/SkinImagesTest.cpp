@@ -71,6 +71,29 @@ TEST_F(SkinImagesTest, EveryProfileIconIsAPackedThirtyTwoPixelTile) {
   }
 }
 
+TEST_F(SkinImagesTest, EveryTileNameStaysWhollyOnItsTile) {
+  // The name is white on a darker rounded tile that spans columns 1 to 30. A name wider
+  // than the tile is cut at its edges: its letters spill past the outline or sit solid on
+  // it (a faint antialiased fringe there is fine).
+  for (const std::string& name : ProfileIconNames()) {
+    SCOPED_TRACE(name);
+    const QImage icon = Image(name + ".png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    int spilled = 0;
+    int onRim = 0;
+    for (int y = 0; y < 32; ++y) {
+      spilled += qAlpha(icon.pixel(0, y)) != 0;
+      spilled += qAlpha(icon.pixel(31, y)) != 0;
+      for (int x : {1, 30}) {
+        const QRgb pixel = icon.pixel(x, y);
+        onRim += qAlpha(pixel) > 0 && std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 230;
+      }
+    }
+    EXPECT_EQ(spilled, 0);
+    EXPECT_EQ(onRim, 0);
+  }
+}
+
 TEST_F(SkinImagesTest, NoTwoProfileIconsLookAlike) {
   // Each tile carries its own name; equal pictures would mean a label went missing.
   std::map<QByteArray, std::string> seen;

@@ -2,6 +2,8 @@
 // with the kind the program uses it as, and gives the windows their sizes and areas.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <map>
 #include <ostream>
 
@@ -12,6 +14,7 @@
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/COptionUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
+#include "ui/toolkit/CScrollBarUI.h"
 #include "ui/toolkit/LayoutPageCallback.h"
 
 using namespace toolkit;
@@ -316,4 +319,81 @@ TEST_F(SkinLayoutsTest, MainFontsAreTheOnesTheControlsIndex) {
   }
   // The convert page's own fonts follow those of the main window.
   EXPECT_EQ(manager.GetFontCount(), 10);
+}
+
+TEST_F(SkinLayoutsTest, ChooserListsKeepTheirScrollBarsInsideTheMenuClip) {
+  // The format chooser is clipped 8 pixels in on every side (the shadow ring shows there):
+  // a scroll bar reaching into the ring loses its arrows.
+  ASSERT_NE(Build("menutype.xml"), nullptr);
+  struct Filling {
+    const char* list;
+    const char* rowLayout;
+    int height;
+  };
+  for (const Filling& filling : {Filling{"listCatLeft", "itemTypeLeft.xml", 36},
+                                 Filling{"listCatRight", "itemTypeRight.xml", 32}}) {
+    auto* list = dynamic_cast<CListUI*>(Find(filling.list));
+    ASSERT_NE(list, nullptr) << filling.list;
+    for (int i = 0; i < 30; ++i) {
+      CDialogBuilder builder;
+      ASSERT_TRUE(list->InsertItem(i, builder.Create(filling.rowLayout, &callback, &manager), filling.height));
+    }
+  }
+  const UiSize size = manager.GetInitSize();
+  Resize(size.cx, size.cy);
+  const UiRect face{8, 8, size.cx - 8, size.cy - 8};
+  for (const char* name : {"listCatLeft", "listCatRight"}) {
+    SCOPED_TRACE(name);
+    auto* list = dynamic_cast<CListUI*>(Find(name));
+    CScrollBarUI* bar = list->GetList()->GetVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(IsInside(bar->GetPos(), face)) << bar->GetPos().ToString();
+    EXPECT_LE(bar->GetButton2Rect().bottom, face.bottom);
+    EXPECT_GT(bar->GetButton2Rect().GetHeight(), 0);
+    // Every row that shows lies on the face too.
+    for (int i = 0; i < list->GetCount(); ++i) {
+      const UiRect row = list->GetItemAt(i)->GetPos();
+      if (row.Intersects(list->GetList()->GetPos())) {
+        EXPECT_GE(row.left, face.left) << "row " << i;
+      }
+    }
+  }
+}
+
+TEST_F(SkinLayoutsTest, JobListPaintsHotAndSelectedRowsApart) {
+  ASSERT_NE(Build("pageConvert.xml", 800, 400), nullptr);
+  auto* list = dynamic_cast<CListUI*>(Find("lstFile"));
+  ASSERT_NE(list, nullptr);
+  list->SetVisible(true);
+  Find("centerGuide")->SetVisible(false);
+  for (int i = 0; i < 3; ++i) {
+    CDialogBuilder builder;
+    ASSERT_TRUE(list->InsertItem(i, builder.Create("item.xml", &callback, &manager), 90));
+  }
+  Resize(800, 400);
+  list->SelectItem(0);
+  // The pointer rests on the second row's own background, left of its preview.
+  const UiRect second = list->GetItemAt(1)->GetPos();
+  LRESULT result = 0;
+  manager.MessageHandler(WM_MOUSEMOVE, 0, MakePointParam(second.left + 3, second.top + 2), result);
+  ASSERT_EQ(manager.GetHotRow(), list->GetItemAt(1));
+
+  const QImage image = manager.RenderToImage(800, 400).convertToFormat(QImage::Format_ARGB32);
+  auto rowColour = [&](int index) {
+    const UiRect rc = list->GetItemAt(index)->GetPos();
+    return image.pixel(rc.left + 3, rc.top + 2);
+  };
+  const QRgb selected = rowColour(0), hot = rowColour(1), normal = rowColour(2);
+  // The skin's palette: selected the page's own dark, hot a step lighter, both apart from
+  // an untouched row on the list's background.
+  EXPECT_EQ(selected, 0xFF303842u);
+  EXPECT_EQ(hot, 0xFF3B4552u);
+  EXPECT_EQ(normal, 0xFF485464u);
+  EXPECT_NE(hot, selected);
+  const TListInfoUI* info = list->GetListInfo();
+  EXPECT_EQ(info->dwSelectedTextColor, 0xFFFFFFFFu);
+  EXPECT_NE(info->dwHotBkColor, info->dwSelectedBkColor);
+  // Hot text stays readable on the dark hot colour.
+  EXPECT_GT(qGray(info->dwHotTextColor), 150);
 }

@@ -56,9 +56,18 @@ QImage FormatTile::Draw(Family family, const QString& label) {
         break;
     }
 
+    // A name written on two lines ("Sam\nsung") is one too long for a single line even
+    // when narrowed: each line is centred, both at the size the longer one fits.
+    const QStringList lines = label.split(QLatin1Char('\n'));
+    if (lines.size() > 1) {
+        DrawLines(painter, lines, QRect(3, 5, kSize - 6, 20));
+        return image;
+    }
+
     // The name sits on the tile's optical centre; audio tiles leave room for the wave below.
-    const QRect textBox = family == Family::Audio ? QRect(1, 5, kSize - 2, 16)
-                                                  : QRect(1, 8, kSize - 2, 16);
+    // The box keeps a pixel clear of the outline on either side, so no letter sits on it.
+    const QRect textBox = family == Family::Audio ? QRect(2, 5, kSize - 4, 16)
+                                                  : QRect(2, 8, kSize - 4, 16);
     const QFont font = TextFit::Fit(label, textBox.width(), 12, 9, true);
     painter.setFont(font);
     painter.setPen(Qt::white);
@@ -77,6 +86,22 @@ QImage FormatTile::Draw(Family family, const QString& label) {
         painter.drawText(textBox, Qt::AlignCenter, label);
     }
     return image;
+}
+
+void FormatTile::DrawLines(QPainter& painter, const QStringList& lines, const QRect& box) {
+    QString longest;
+    for (const QString& line : lines) {
+        if (line.size() > longest.size())
+            longest = line;
+    }
+    const QFont font = TextFit::Fit(longest, box.width(), 11, 8, true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    const int lineHeight = box.height() / static_cast<int>(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        painter.drawText(QRect(box.left(), box.top() + i * lineHeight, box.width(), lineHeight),
+                         Qt::AlignCenter, lines[i]);
+    }
 }
 
 void FormatTile::DrawFilmEdges(QPainter& painter) {

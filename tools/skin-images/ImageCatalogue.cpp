@@ -32,7 +32,8 @@ void ImageCatalogue::AddFormatTiles(std::vector<Entry>& entries) {
     };
     const TileName device[] = {
         {"apple", "Apple"},     {"huawei", "Huawei"}, {"OPPO", "OPPO"}, {"others", "Other"},
-        {"SAMSUNG", "Samsung"}, {"vivo", "vivo"},     {"xiaomi", "Xiaomi"},
+        // Seven letters cannot fit 32 pixels on one line legibly: the name takes two.
+        {"SAMSUNG", "Sam\nsung"}, {"vivo", "vivo"},  {"xiaomi", "Xiaomi"},
     };
     auto add = [&entries](const char* prefix, const TileName& name, FormatTile::Family family) {
         const QString label = QString::fromUtf8(name.label);
