@@ -9,7 +9,7 @@ packages=(
   liblua5.3-dev libtinyxml2-dev libzip-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  ffmpeg fonts-wqy-microhei fonts-dejavu-core xdg-utils busybox
+  ffmpeg fonts-wqy-microhei fonts-dejavu-core xdg-utils busybox xvfb xdotool
 )
 
 missing=()
