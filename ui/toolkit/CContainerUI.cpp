@@ -151,22 +151,25 @@ void CContainerUI::SetPos(UiRect rc, bool needInvalidate) {
     ArrangeChildren(inner, {0, 0});
     return;
   }
-  bool showV = false, showH = false;
+  // Showing one bar narrows the area and may call for the other: settle in a few passes.
+  // Each pass places every child, so the passes start from the bars as they are and at the
+  // scroll position as it is: a list that only grew settles in one pass.
+  bool showV = vbar && vbar->IsVisible(), showH = hbar && hbar->IsVisible();
+  const UiSize placedAt = GetScrollPos();
   UiRect area = inner;
   UiSize need;
-  // Showing one bar narrows the area and may call for the other: settle in a few passes.
   for (int pass = 0; pass < 3; ++pass) {
     area = inner;
     if (showV) area.right -= vbar->GetThickness();
     if (showH) area.bottom -= hbar->GetThickness();
-    need = ArrangeChildren(area, {0, 0});
+    need = ArrangeChildren(area, placedAt);
     const bool wantV = vbar && need.cy > area.GetHeight();
     const bool wantH = hbar && need.cx > area.GetWidth();
     if (wantV == showV && wantH == showH) break;
     showV = wantV;
     showH = wantH;
   }
-  UiSize scroll = GetScrollPos();
+  UiSize scroll = placedAt;
   if (vbar) {
     vbar->SetInternVisible(showV);
     vbar->SetScrollRange(std::max(0, need.cy - area.GetHeight()));
@@ -181,7 +184,8 @@ void CContainerUI::SetPos(UiRect rc, bool needInvalidate) {
     hbar->SetScrollPos(scroll.cx);
     if (showH) hbar->SetPos({inner.left, area.bottom, area.right, area.bottom + hbar->GetThickness()});
   }
-  if (scroll.cx != 0 || scroll.cy != 0) ArrangeChildren(area, scroll);
+  // The content shrank below the old scroll position: place it again where it now shows.
+  if (scroll != placedAt) ArrangeChildren(area, scroll);
 }
 
 CContainerUI::ChildRange CContainerUI::ChildrenIn(const UiRect& rc) const {
