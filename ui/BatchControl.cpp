@@ -1,7 +1,7 @@
-#include "app/LanguagePacks.h"
 #include "ui/BatchControl.h"
 
 #include "app/APPCONFIG.h"
+#include "app/LanguagePacks.h"
 #include "app/MessageBoxService.h"
 #include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"

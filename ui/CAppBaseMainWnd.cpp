@@ -208,7 +208,7 @@ int CAppBaseMainWnd::ShowMessage(const std::string& text, int kind) {
       box.style = app::kMbIconInformation | app::kMbYesNo;
       return GuiMessageBoxService::RunBox(GetHWND(), box);
     case kMessageLatest:
-      box.text = app::TextOr("message_latest_version", "当前版本是最新版!");
+      box.text = app::TextOr("core_update_latest", "当前版本是最新版!");
       SetStatusText(box.text);
       box.style = app::kMbOk;
       return GuiMessageBoxService::RunBox(GetHWND(), box);

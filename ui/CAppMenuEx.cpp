@@ -41,6 +41,7 @@ void CAppMenuEx::ShowTab(int tab) {
     toolkit::CDialogBuilder builder;
     toolkit::CControlUI* row = builder.Create("itemTypeLeft.xml", nullptr, &m_pm);
     if (!row) continue;
+    ApplyLanguagePass(row);
     if (toolkit::CControlUI* logo = row->FindControlByName("typeCatLogo")) logo->SetBkImage(category->iconFile);
     if (toolkit::CControlUI* name = row->FindControlByName("typeCatName")) name->SetText(category->title);
     category->row = m_pListLeft->GetCount();
@@ -70,6 +71,7 @@ void CAppMenuEx::ShowCategory(int categoryId) {
     toolkit::CDialogBuilder builder;
     toolkit::CControlUI* row = builder.Create("itemTypeRight.xml", nullptr, &m_pm);
     if (!row) continue;
+    ApplyLanguagePass(row);
     if (toolkit::CControlUI* name = row->FindControlByName("name")) name->SetText(profile->name);
     if (toolkit::CControlUI* resolution = row->FindControlByName("resolution")) resolution->SetText(profile->resolution);
     profile->row = m_pListRight->GetCount();

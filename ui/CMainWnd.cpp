@@ -1,6 +1,6 @@
-#include "app/LanguagePacks.h"
 #include "ui/CMainWnd.h"
 
+#include "app/LanguagePacks.h"
 #include "app/MessageBoxService.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"

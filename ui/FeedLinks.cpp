@@ -1,8 +1,8 @@
-#include "app/LanguagePacks.h"
 #include "ui/FeedLinks.h"
 
 #include <unistd.h>
 
+#include "app/LanguagePacks.h"
 #include "app/PathHelpers.h"
 #include "app/ProductIdentity.h"
 #include "net/UpdateCheck.h"

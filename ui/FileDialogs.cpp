@@ -1,9 +1,9 @@
-#include "app/LanguagePacks.h"
 #include "ui/FileDialogs.h"
 
 #include <QFile>
 #include <QFileDialog>
 
+#include "app/LanguagePacks.h"
 #include "ui/toolkit/TextCodec.h"
 
 namespace ui {

@@ -1,4 +1,3 @@
-#include "app/LanguagePacks.h"
 #include "ui/GuiMessageBoxService.h"
 
 #include <QAbstractButton>
@@ -6,6 +5,7 @@
 #include <QPushButton>
 #include <map>
 
+#include "app/LanguagePacks.h"
 #include "ui/toolkit/TextCodec.h"
 
 namespace ui {

@@ -1,7 +1,7 @@
-#include "app/LanguagePacks.h"
 #include "ui/JobRows.h"
 
 #include "app/APPCONFIG.h"
+#include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"

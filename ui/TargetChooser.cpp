@@ -1,5 +1,6 @@
 #include "ui/TargetChooser.h"
 
+#include "app/LanguagePacks.h"
 #include "convert/ProfileCatalogue.h"
 #include "convert/SelectionRestore.h"
 #include "ui/CAppBaseMainWnd.h"
@@ -10,7 +11,11 @@
 
 namespace ui {
 
-void TargetChooser::Bind(toolkit::CPaintManagerUI& manager) { button_ = manager.FindControl("cmbConverTo"); }
+void TargetChooser::Bind(toolkit::CPaintManagerUI& manager) {
+  button_ = manager.FindControl("cmbConverTo");
+  // Until a target is restored or picked the button says what it is for.
+  if (button_ && selection_.categoryTitle.empty()) button_->SetText(app::TextOr("cmbConverTo_none", "请选择输出格式"));
+}
 
 void TargetChooser::StartRestore(app::MessageTarget& target) {
   JoinRestore();
