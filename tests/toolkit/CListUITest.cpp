@@ -204,6 +204,25 @@ TEST_F(CListUITest, RowFarDownIsPlacedHitPaintedAndClickedAfterScrolling) {
   EXPECT_EQ(hit->GetParent(), Row(2505));
 }
 
+TEST_F(CListUITest, ShrinkingBelowTheScrollPositionPullsTheRowsBackIntoView) {
+  Append(20);
+  Settle();
+  list->EndDown();
+  ASSERT_EQ(list->GetScrollPos().cy, 20 * kRowHeight - 200);
+  // Down to 8 rows (240 high): the scroll position can only be 40 now.
+  for (int i = 0; i < 12; ++i) list->RemoveAt(list->GetCount() - 1);
+  Settle();
+  EXPECT_EQ(list->GetScrollPos().cy, 40);
+  EXPECT_EQ(Row(7)->GetPos().bottom, 200);
+  EXPECT_EQ(Row(0)->GetPos().top, -40);
+  // Down to 5: everything fits, the bar goes and the rows take the full width again.
+  for (int i = 0; i < 3; ++i) list->RemoveAt(list->GetCount() - 1);
+  Settle();
+  EXPECT_EQ(list->GetScrollPos().cy, 0);
+  EXPECT_FALSE(list->GetList()->GetVerticalScrollBar()->IsVisible());
+  EXPECT_EQ(Row(0)->GetPos(), (UiRect{0, 0, 300, kRowHeight}));
+}
+
 TEST_F(CListUITest, RowsOfMixedHeightsAndHiddenRowsAreHitWhereTheyLie) {
   // Heights 20 and 40 by turns, every fifth row hidden: the list cannot place rows by
   // multiplying, and a hit test that bisects must still land on the right one.
