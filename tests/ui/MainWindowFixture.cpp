@@ -1,8 +1,19 @@
 #include "tests/ui/MainWindowFixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "app/APPCONFIG.h"
 #include "app/Application.h"
@@ -26,6 +37,38 @@ void CopyFolder(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+BoxAnswerer::BoxAnswerer(std::string button) : button_(std::move(button)), timer_(new QTimer) {
+  QObject::connect(timer_, &QTimer::timeout, [this] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    texts_.push_back(box->text().toStdString());
+    QAbstractButton* chosen = box->defaultButton();
+    for (QAbstractButton* candidate : box->buttons())
+      if (!button_.empty() && candidate->text().toStdString() == button_) chosen = candidate;
+    if (!chosen && !box->buttons().isEmpty()) chosen = box->buttons().first();
+    if (chosen) chosen->click();
+  });
+  timer_->start(10);
+}
+
+BoxAnswerer::~BoxAnswerer() { delete timer_; }
+
+SilentServer::SilentServer() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(listener_, 64);
+  socklen_t length = sizeof address;
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer() { close(listener_); }
+
+std::string SilentServer::Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
 bool MakeClip(const std::string& path, const std::string& size, double seconds) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   return convert_test::MakeClip(path, size, seconds);
@@ -38,6 +81,9 @@ MainWindowFixture::MainWindowFixture(FixtureOptions options) : options_(std::mov
   convert_test::LinkConverter(folder_.Path());
   std::filesystem::create_directories(OutputFolder());
   std::filesystem::create_directories(MediaFolder());
+  if (!options_.vendorBase.empty()) {
+    std::ofstream(folder_.Path() + "data/vendor.ini") << "base=" << options_.vendorBase << "\n";
+  }
   app::SetProgramDirectoryForTesting(folder_.Path());
   // The settings the program would find: the output folder, the language, and no
   // update server (an address nothing listens on answers at once).

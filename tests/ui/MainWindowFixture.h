@@ -17,6 +17,33 @@ struct FixtureOptions {
   std::string language;            // a pack's language name ("English"); empty: no packs
   std::vector<std::string> arguments;  // the program's command line
   bool create = true;              // create the window at once
+  std::string vendorBase;          // the vendor's base address (update feed); empty: none
+};
+
+// Answers the message boxes that open while it lives, as a user would: presses the
+// button with the given text (the default button when empty) and records each box's text.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(std::string button = "");
+  ~BoxAnswerer();
+  std::vector<std::string> Texts() const { return texts_; }
+
+ private:
+  std::string button_;
+  std::vector<std::string> texts_;
+  class QTimer* timer_;
+};
+
+// A loopback server that accepts connections and never answers.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  std::string Base() const;
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
 };
 
 class MainWindowFixture {
@@ -29,6 +56,8 @@ class MainWindowFixture {
   std::string OutputFolder() const { return folder_.Path() + "out/"; }
   std::string MediaFolder() const { return folder_.Path() + "media/"; }
   void CreateWindow();
+  // The command line of a window not created yet.
+  void SetArguments(std::vector<std::string> arguments) { options_.arguments = std::move(arguments); }
 
   toolkit::CControlUI* Find(const std::string& name);
   // A click as the mouse gives it, at the control's centre.
