@@ -322,15 +322,21 @@ TEST_F(CListUITest, RemovingTheRowUnderThePointerLeavesNoStaleHotStateOrTooltip)
   list->RemoveAt(1);
   EXPECT_EQ(HotRowName(), "");
   EXPECT_EQ(window.GetPaintManager()->GetHotControl(), nullptr);
+  // The row that moved up under the resting pointer becomes hot, tooltip and all.
   Settle();
-  // The row that moved up under the pointer becomes hot with the next move, tooltip and all.
-  MoveTo({p.x + 1, p.y});
   EXPECT_EQ(HotRowName(), "r2");
+  EXPECT_EQ(window.GetPaintManager()->GetHotControl(), window.Find("r2.label"));
   EXPECT_TRUE(static_cast<CListContainerElementUI*>(window.Find("r2"))->IsHot());
   ASSERT_TRUE(toolkit_test::PumpUntil([] { return QToolTip::isVisible() && QToolTip::text() == "tip r2"; }));
-  // Removing a row elsewhere leaves the hot row alone.
+  // Removing a row elsewhere leaves the hot row alone; once the pointer has left the
+  // window, a removal under its last place makes nothing hot.
   list->RemoveAt(2);
   EXPECT_EQ(HotRowName(), "r2");
+  window.HandleMessage(WM_MOUSELEAVE, 0, 0);
+  list->RemoveAt(1);
+  Settle();
+  EXPECT_EQ(HotRowName(), "");
+  EXPECT_EQ(window.GetPaintManager()->GetHotControl(), nullptr);
   QToolTip::hideText();
 }
 

@@ -357,7 +357,10 @@ CControlUI* CPaintManagerUI::FindSubControlByName(CControlUI* parent, const std:
 
 void CPaintManagerUI::ReapObjects(CControlUI* control, bool keepRegistration) {
   if (!control) return;
-  if (IsAncestorOrSelf(control, m_pEventHover)) m_pEventHover = nullptr;
+  if (IsAncestorOrSelf(control, m_pEventHover)) {
+    m_pEventHover = nullptr;
+    RehoverLater();
+  }
   if (IsAncestorOrSelf(control, m_pHotRow)) m_pHotRow = nullptr;
   if (IsAncestorOrSelf(control, m_pEventClick)) m_pEventClick = nullptr;
   if (IsAncestorOrSelf(control, m_pEventRClick)) m_pEventRClick = nullptr;
@@ -618,6 +621,34 @@ void CPaintManagerUI::UpdateHotRow(CControlUI* oldHover, CControlUI* newHover, U
   }
 }
 
+void CPaintManagerUI::UpdateHover(UiPoint pt) {
+  CControlUI* hover = FindOwnControlAt(pt);
+  if (hover == m_pEventHover) return;
+  CControlUI* old = m_pEventHover;
+  if (m_pEventHover) {
+    TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover, pt);
+    m_pEventHover = nullptr;
+    Dispatch(old, event);
+  }
+  m_pEventHover = hover;
+  if (hover) {
+    TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, hover, pt);
+    Dispatch(hover, event);
+  }
+  // Only compared, never used: the handlers above may have removed the old control.
+  UpdateHotRow(old, m_pEventHover, pt);
+  ScheduleTooltip();
+}
+
+void CPaintManagerUI::RehoverLater() {
+  if (!m_bMouseInside || m_bRehoverPosted || !m_pRoot) return;
+  m_bRehoverPosted = m_channel->Post([this] {
+    m_bRehoverPosted = false;
+    // A pressed control keeps the pointer to itself until it is let go.
+    if (m_bMouseInside && !m_pEventClick && !m_pEventHover) UpdateHover(m_ptLastMouse);
+  });
+}
+
 bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
   // Filters first: the window sees keys before any control does.
   for (auto* list : {&m_preMessageFilters, &m_messageFilters}) {
@@ -666,23 +697,8 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     case WM_MOUSEMOVE: {
       const UiPoint pt = PointFromParam(lParam);
       m_ptLastMouse = pt;
-      CControlUI* hover = FindOwnControlAt(pt);
-      if (hover != m_pEventHover) {
-        CControlUI* old = m_pEventHover;
-        if (m_pEventHover) {
-          TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover, pt);
-          m_pEventHover = nullptr;
-          Dispatch(old, event);
-        }
-        m_pEventHover = hover;
-        if (hover) {
-          TEventUI event = MakeEvent(UIEVENT_MOUSEENTER, hover, pt);
-          Dispatch(hover, event);
-        }
-        // Only compared, never used: the handlers above may have removed the old control.
-        UpdateHotRow(old, m_pEventHover, pt);
-        ScheduleTooltip();
-      }
+      m_bMouseInside = true;
+      UpdateHover(pt);
       CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
       if (target) {
         TEventUI event = MakeEvent(UIEVENT_MOUSEMOVE, target, pt);
@@ -692,6 +708,7 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
       return true;
     }
     case WM_MOUSELEAVE: {
+      m_bMouseInside = false;
       HideTooltip();
       if (m_pEventHover && !m_pEventClick) {
         TEventUI event = MakeEvent(UIEVENT_MOUSELEAVE, m_pEventHover, {-1, -1});

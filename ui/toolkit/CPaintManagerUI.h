@@ -183,6 +183,11 @@ class CPaintManagerUI {
   // The pointer moved from one control to another: the list rows around them learn
   // whether the pointer left or entered them, whichever of their controls it crossed.
   void UpdateHotRow(CControlUI* oldHover, CControlUI* newHover, UiPoint pt);
+  // The pointer is over whatever lies at pt now: leave and enter events, hot row, tooltip.
+  void UpdateHover(UiPoint pt);
+  // The control under a resting pointer went away: once the event at hand is over, what
+  // now lies under the pointer becomes hot, without waiting for the pointer to move.
+  void RehoverLater();
   void DeliverQueued();
   void FlushDelayedCleanup();
   void ScheduleTooltip();
@@ -223,6 +228,8 @@ class CPaintManagerUI {
   int m_buildDepth = 0;
   bool m_bUpdateNeeded = false;
   bool m_bLayoutPosted = false;
+  bool m_bMouseInside = false;
+  bool m_bRehoverPosted = false;
   QTimer* m_tooltipTimer = nullptr;
   CControlUI* m_pTooltipControl = nullptr;
 };
