@@ -310,6 +310,22 @@ TEST_F(CListUITest, HotRowFollowsThePointerAcrossTheRowsOwnButtons) {
   }
 }
 
+TEST_F(CListUITest, WheelUnderARestingPointerMakesTheRowNowBeneathItHot) {
+  Append(40);
+  Settle();
+  const UiPoint p = Centre(window.Find("r1.label"));
+  MoveTo(p);
+  ASSERT_EQ(HotRowName(), "r1");
+  const UiRect screen = window.GetWindowRect();
+  window.HandleMessage(WM_MOUSEWHEEL, -120, MakePointParam(screen.left + p.x, screen.top + p.y));
+  ASSERT_GT(list->GetScrollPos().cy, 0);
+  CControlUI* beneath = window.GetPaintManager()->FindControl(p)->GetParent();
+  ASSERT_NE(beneath, Row(1));
+  EXPECT_EQ(window.GetPaintManager()->GetHotRow(), beneath);
+  EXPECT_TRUE(static_cast<CListContainerElementUI*>(beneath)->IsHot());
+  EXPECT_FALSE(static_cast<CListContainerElementUI*>(Row(1))->IsHot());
+}
+
 TEST_F(CListUITest, RemovingTheRowUnderThePointerLeavesNoStaleHotStateOrTooltip) {
   Append(4);
   Settle();

@@ -779,6 +779,8 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
       TEventUI event = MakeEvent(UIEVENT_SCROLLWHEEL, control, pt);
       event.wParam = wParam;
       Dispatch(control, event);
+      // The content moved under a resting pointer: the row now beneath it is the hot one.
+      if (m_bMouseInside && !m_pEventClick) UpdateHover(pt);
       lRes = 0;
       return true;
     }
