@@ -1,0 +1,66 @@
+#include "ProgramFolder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "app/PathHelpers.h"
+
+namespace window_shots {
+namespace {
+
+namespace fs = std::filesystem;
+
+void CopyFolder(const std::string& from, const std::string& to) {
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+std::string MakeTemporaryFolder() {
+  std::string pattern = (fs::temp_directory_path() / "tovanix-shots-XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) throw std::runtime_error("cannot make a temporary folder");
+  return std::string(buffer.data()) + "/";
+}
+
+}  // namespace
+
+std::string FindConverter() {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "/usr/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty()) continue;
+    const fs::path candidate = fs::path(folder) / "ffmpeg";
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return "";
+}
+
+ProgramFolder::ProgramFolder(const std::string& sourceRoot) : path_(MakeTemporaryFolder()) {
+  CopyFolder(sourceRoot + "data", path_ + "data");
+  CopyFolder(sourceRoot + "lang", path_ + "lang");
+  converter_ = FindConverter();
+  if (!converter_.empty()) fs::create_symlink(converter_, path_ + "ffmpeg");
+  for (const std::string& folder : {MediaFolder(), OutputFolder(), path_ + "config", path_ + "cache"})
+    fs::create_directories(folder);
+  // The settings are found through these when the core first reads them, so they must
+  // point here before it starts.
+  setenv("XDG_CONFIG_HOME", (path_ + "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (path_ + "cache").c_str(), 1);
+  app::SetProgramDirectoryForTesting(path_);
+}
+
+ProgramFolder::~ProgramFolder() {
+  app::SetProgramDirectoryForTesting("");
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+}  // namespace window_shots

@@ -1,0 +1,163 @@
+#include "ShotScenes.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "EventPump.h"
+#include "SampleMedia.h"
+#include "ScreenComposer.h"
+#include "ShotSession.h"
+#include "convert/ConversionJob.h"
+#include "ui/CAppAboutWnd.h"
+#include "ui/CAppMenuEx.h"
+#include "ui/toolkit/CShadowWnd.h"
+
+namespace window_shots {
+namespace {
+
+// Caps that only keep a broken window from hanging the tool.
+constexpr int kProbeCapMs = 60000;
+constexpr int kBatchCapMs = 120000;
+constexpr int kPopupCapMs = 5000;
+
+bool Complain(const std::string& file, const std::string& what) {
+  std::fprintf(stderr, "window-shots: %s: %s\n", file.c_str(), what.c_str());
+  return false;
+}
+
+bool Save(const QImage& picture, const std::string& file) {
+  if (picture.isNull()) return Complain(file, "nothing to picture");
+  if (!picture.save(QString::fromStdString(file), "PNG")) return Complain(file, "cannot write the file");
+  std::printf("%s\n", file.c_str());
+  return true;
+}
+
+QImage PictureOf(std::initializer_list<const toolkit::CWindowWnd*> windows) {
+  PumpEvents();
+  ScreenComposer composer;
+  for (const toolkit::CWindowWnd* window : windows)
+    if (window) composer.Add(*window);
+  return composer.Compose();
+}
+
+// A percentage the row shows while converting ("37%"); -1 for any other text.
+int ShownPercent(const std::string& text) {
+  if (text.size() < 2 || text.back() != '%') return -1;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return end == text.c_str() + text.size() - 1 ? static_cast<int>(value) : -1;
+}
+
+// Every outcome a row can show at once: a converted row, a failed one, and the rows
+// still converting each with a percentage under way.
+bool EveryOutcomeShows(ShotSession& session, int rows) {
+  int converted = 0, failed = 0, converting = 0, underWay = 0;
+  for (int row = 0; row < rows; ++row) {
+    switch (session.RowState(row)) {
+      case convert::kJobConverted: ++converted; break;
+      case convert::kJobFailed: ++failed; break;
+      case convert::kJobConverting:
+        ++converting;
+        if (ShownPercent(session.RowText(row, "lblProgress")) > 0) ++underWay;
+        break;
+      default: break;
+    }
+  }
+  return converted > 0 && failed > 0 && converting >= 2 && underWay == converting;
+}
+
+// Rows with a picture size are video rows; each shows its first frame once it is read.
+bool PreviewsShown(ShotSession& session, int rows) {
+  for (int row = 0; row < rows; ++row)
+    if (!session.RowText(row, "lblSrcReslution").empty() && !session.RowShowsPreview(row)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ShootEmptyWindow(ShotSession& session, const std::string& file) {
+  return Save(PictureOf({&session.Window()}), file);
+}
+
+bool ShootBatchUnderWay(ShotSession& session, const std::string& file) {
+  const std::string converter = FindConverter();
+  const std::string media = session.Folder().MediaFolder();
+  // The list shows three rows at the window's own size: a long clip, a short one and the
+  // broken file. The short clip and the broken file end at once, so the long clips are
+  // still converting when they have; their length is what leaves time to picture it.
+  struct Source {
+    const char* name;
+    const char* size;
+    int seconds;
+  };
+  const Source sources[] = {
+      {"holiday.mp4", "640x360", 150},
+      {"intro.mp4", "640x360", 2},
+      {"broken.avi", nullptr, 0},
+      {"interview.mkv", "480x360", 120},
+      {"concert.mov", "640x480", 135},
+  };
+  std::vector<std::string> paths;
+  for (const Source& source : sources) {
+    const std::string path = media + source.name;
+    const bool made = source.size ? MakeClip(converter, path, source.size, source.seconds) : MakeCorruptFile(path);
+    if (!made) return Complain(file, std::string("cannot make ") + path);
+    paths.push_back(path);
+  }
+  const int rows = static_cast<int>(paths.size());
+  session.Drop(paths);
+  if (!session.WaitForRows(rows, kProbeCapMs)) return Complain(file, "the rows were never all probed");
+  if (!PumpUntil([&] { return PreviewsShown(session, rows); }, kProbeCapMs))
+    Complain(file, "a video row shows no preview");
+  if (!session.PickTarget("MP4")) return Complain(file, "no MP4 target in the profiles");
+
+  session.Click("btnStart");
+  const bool shown = PumpUntil([&] { return EveryOutcomeShows(session, rows); }, kBatchCapMs);
+  const bool saved = Save(PictureOf({&session.Window()}), file);
+  // Stop leaves the rows waiting again; the next pictures need the chooser enabled.
+  if (session.Window().Batch()->Running()) session.Click("btnStart");
+  PumpUntil([&] { return !session.Window().Batch()->Running(); }, kBatchCapMs);
+  if (!shown) return Complain(file, "the batch never showed converted, failed and converting rows at once");
+  return saved;
+}
+
+bool ShootFormatChooser(ShotSession& session, const std::string& file) {
+  session.Click("cmbConverTo");
+  ui::CAppMenuEx* chooser = nullptr;
+  const bool open = PumpUntil(
+      [&] {
+        chooser = dynamic_cast<ui::CAppMenuEx*>(ui::CAppMenu::LastShown());
+        return chooser && chooser->ShownTab() >= 0 && chooser->IsWindowVisible();
+      },
+      kPopupCapMs);
+  if (!open) return Complain(file, "the format chooser did not open");
+  // The shadow redraws on a timer after each size change; picture it once it has.
+  toolkit::CShadowWnd* shadow = chooser->GetShadow();
+  PumpUntil([&] { return !shadow || (!shadow->IsRedrawPending() && !shadow->GetLayeredImage().isNull()); },
+            kPopupCapMs);
+  const bool saved = Save(PictureOf({&session.Window(), shadow, chooser}), file);
+  chooser->Close();
+  PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, kPopupCapMs);
+  return saved;
+}
+
+bool ShootAboutBox(ShotSession& session, const std::string& file) {
+  // The about box normally runs its own modal loop; created without it, it can be
+  // pictured while this tool keeps the events going.
+  ui::CAppAboutWnd about;
+  if (!about.Create(&session.Window(), "", toolkit::UI_WNDSTYLE_DIALOG, toolkit::WS_EX_TOOLWINDOW))
+    return Complain(file, "the about box was not created");
+  about.CenterWindow();
+  about.ShowWindow(true, true);
+  if (!PumpUntil([&] { return about.IsWindowVisible(); }, kPopupCapMs)) return Complain(file, "the about box never showed");
+  const bool saved = Save(PictureOf({&session.Window(), &about}), file);
+  about.Close();
+  PumpUntil([&] { return !about.IsWindow(); }, kPopupCapMs);
+  return saved;
+}
+
+}  // namespace window_shots
