@@ -169,9 +169,11 @@ TEST_F(CListUITest, RowFarDownIsPlacedHitPaintedAndClickedAfterScrolling) {
   const int width = 300 - list->GetList()->GetVerticalScrollBar()->GetThickness();
   EXPECT_EQ(Row(2500)->GetPos(), (UiRect{0, 0, width, kRowHeight}));
   EXPECT_EQ(Row(2501)->GetPos(), (UiRect{0, kRowHeight, width, 2 * kRowHeight}));
-  // Rows far off screen still know where they lie.
-  EXPECT_EQ(Row(10)->GetPos().top, (10 - 2500) * kRowHeight);
-  EXPECT_EQ(Row(kRows - 1)->GetPos().top, (kRows - 1 - 2500) * kRowHeight);
+  // The list knows where rows far off screen lie, without laying them out.
+  EXPECT_EQ(list->GetList()->GetRowRect(10), (UiRect{0, (10 - 2500) * kRowHeight, width, (11 - 2500) * kRowHeight}));
+  EXPECT_EQ(list->GetList()->GetRowRect(kRows - 1).top, (kRows - 1 - 2500) * kRowHeight);
+  // A row that left the view does not stay where rows now show.
+  EXPECT_FALSE(Row(0)->GetPos().Intersects(list->GetList()->GetPos()));
   // A row in view is laid out inside: its button at its right end.
   auto* row = static_cast<CListContainerElementUI*>(Row(2501));
   EXPECT_EQ(row->FindSubControl("r2501.button")->GetPos(), (UiRect{width - 40, kRowHeight, width, 2 * kRowHeight}));
@@ -214,7 +216,7 @@ TEST_F(CListUITest, ShrinkingBelowTheScrollPositionPullsTheRowsBackIntoView) {
   Settle();
   EXPECT_EQ(list->GetScrollPos().cy, 40);
   EXPECT_EQ(Row(7)->GetPos().bottom, 200);
-  EXPECT_EQ(Row(0)->GetPos().top, -40);
+  EXPECT_EQ(list->GetList()->GetRowRect(0).top, -40);
   // Down to 5: everything fits, the bar goes and the rows take the full width again.
   for (int i = 0; i < 3; ++i) list->RemoveAt(list->GetCount() - 1);
   Settle();

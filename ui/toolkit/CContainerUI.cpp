@@ -329,7 +329,7 @@ void CContainerUI::LineRight() { SetScrollPos({GetScrollPos().cx + GetScrollStep
 void CContainerUI::EnsureVisible(CControlUI* child) {
   if (!child) return;
   const UiRect content = ContentRect();
-  const UiRect& rc = child->GetPos();
+  const UiRect rc = PlaceOf(child);
   UiSize pos = GetScrollPos();
   if (rc.top < content.top) pos.cy -= content.top - rc.top;
   else if (rc.bottom > content.bottom) pos.cy += std::min(rc.bottom - content.bottom, rc.top - content.top);

@@ -76,6 +76,8 @@ class CContainerUI : public CControlUI {
     int last = 0;
   };
   virtual ChildRange ChildrenIn(const UiRect& rc) const;
+  // Where a child lies now, for scrolling it into view.
+  virtual UiRect PlaceOf(CControlUI* child) const { return child->GetPos(); }
   void SetFloatPos(CControlUI* control);
   // The rectangle children are drawn in (inside the inset, without the scroll bars).
   UiRect ContentRect() const;

@@ -256,6 +256,7 @@ void CControlUI::Invalidate() {
 }
 
 void CControlUI::NeedParentUpdate() {
+  if (m_pParent) m_pParent->OnChildSizeChanged(this);
   if (m_pManager) m_pManager->NeedUpdate();
   Invalidate();
 }

@@ -135,6 +135,9 @@ class CControlUI {
   void Invalidate();
   // The control's size needs may have changed: its parent lays out again.
   void NeedParentUpdate();
+  // A child's size needs may have changed (fixed size, padding, visibility, floating); a
+  // container that keeps its children's places between layouts forgets them here.
+  virtual void OnChildSizeChanged(CControlUI* child) { (void)child; }
   void NeedUpdate();
 
   // Containers override; used by the manager for focus and notifications.
