@@ -9,6 +9,10 @@
 //     runs in a process of its own, so its peak memory is its own. Figure: engine / direct.
 //
 // Run it from a build without sanitizers, on an otherwise idle machine.
+//
+// The window's side (a 10,000-file drop on the real main window, its busy stretches, a
+// wheel step, and memory with 1,000 previews) is bench_window: see bench/window/main.cpp
+// and bench/README.md.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -1,0 +1,90 @@
+#include "bench/window/BenchWindow.h"
+
+#include <algorithm>
+
+#include "app/Messages.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+
+namespace bench {
+namespace {
+
+double MillisecondsBetween(BenchWindow::Clock::time_point start, BenchWindow::Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+}  // namespace
+
+void HandlerTime::Add(double ms) {
+  ++count;
+  totalMs += ms;
+  maxMs = std::max(maxMs, ms);
+}
+
+void BenchWindow::Expect(int rows) {
+  expected_ = rows;
+  probesEnded_ = 0;
+  jobAdded = probeEnded = statusText = importEnd = layout = paint = everyMessage = HandlerTime{};
+  jobAddedByThousand.assign(static_cast<size_t>(rows / 1000 + 1), HandlerTime{});
+  layoutByThousand = paintByThousand = jobAddedByThousand;
+  importEnded.reset();
+  allRowsListed.reset();
+  allRowsPainted.reset();
+  allProbesEnded.reset();
+}
+
+toolkit::LRESULT BenchWindow::HandleMessage(uint32_t message, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
+  if (message == toolkit::WM_PAINT) return TimedPaint(wParam, lParam);
+  // The row count before the call says which thousand an added row belongs to.
+  const int rowsBefore = Rows() ? Rows()->RowCount() : 0;
+  const Clock::time_point start = Clock::now();
+  const toolkit::LRESULT result = ui::CMainWnd::HandleMessage(message, wParam, lParam);
+  const Clock::time_point end = Clock::now();
+  const double ms = MillisecondsBetween(start, end);
+  everyMessage.Add(ms);
+  switch (message) {
+    case app::kMsgJobAdded:
+      jobAdded.Add(ms);
+      if (static_cast<size_t>(rowsBefore / 1000) < jobAddedByThousand.size())
+        jobAddedByThousand[static_cast<size_t>(rowsBefore / 1000)].Add(ms);
+      if (!allRowsListed && Rows() && expected_ > 0 && Rows()->RowCount() >= expected_) allRowsListed = end;
+      break;
+    case app::kMsgProbeEnded:
+      probeEnded.Add(ms);
+      if (++probesEnded_ == expected_) allProbesEnded = end;
+      break;
+    case app::kMsgStatusText:
+      statusText.Add(ms);
+      break;
+    case app::kMsgImportEnd:
+      importEnd.Add(ms);
+      importEnded = end;
+      break;
+    case app::kMsgShowWindow:
+      shown_ = true;
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+toolkit::LRESULT BenchWindow::TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
+  // The paint would lay out first anyway; doing it here times the two apart.
+  const Clock::time_point start = Clock::now();
+  const bool layoutNeeded = GetPaintManager()->IsUpdateNeeded();
+  GetPaintManager()->UpdateLayout();
+  const Clock::time_point laidOut = Clock::now();
+  const size_t thousand = Rows() ? static_cast<size_t>(Rows()->RowCount() / 1000) : 0;
+  if (layoutNeeded) {
+    layout.Add(MillisecondsBetween(start, laidOut));
+    if (thousand < layoutByThousand.size()) layoutByThousand[thousand].Add(MillisecondsBetween(start, laidOut));
+  }
+  const toolkit::LRESULT result = ui::CMainWnd::HandleMessage(toolkit::WM_PAINT, wParam, lParam);
+  const Clock::time_point end = Clock::now();
+  paint.Add(MillisecondsBetween(laidOut, end));
+  if (thousand < paintByThousand.size()) paintByThousand[thousand].Add(MillisecondsBetween(laidOut, end));
+  if (!allRowsPainted && allRowsListed) allRowsPainted = end;
+  return result;
+}
+
+}  // namespace bench

@@ -1,0 +1,49 @@
+#pragma once
+// The real converter window with a stopwatch on the messages a long import brings: each
+// added job's row, each probe's end, the status line, the import's end and every paint
+// (its layout timed apart from the drawing), so a slow stretch can be put down to the
+// handler that made it.
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "ui/CMainWnd.h"
+
+namespace bench {
+
+struct HandlerTime {
+  int count = 0;
+  double totalMs = 0;
+  double maxMs = 0;
+  void Add(double ms);
+  double MeanMs() const { return count ? totalMs / count : 0; }
+};
+
+class BenchWindow : public ui::CMainWnd {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Rows the import is expected to bring; "all rows listed" and "all probes ended" are
+  // stamped when that many have arrived.
+  void Expect(int rows);
+
+  toolkit::LRESULT HandleMessage(uint32_t message, toolkit::WPARAM wParam, toolkit::LPARAM lParam) override;
+
+  bool Shown() const { return shown_; }
+  int ProbesEnded() const { return probesEnded_; }
+
+  HandlerTime jobAdded, probeEnded, statusText, importEnd, layout, paint, everyMessage;
+  // The cost as the list grows, for each thousand rows listed: adding a row, laying the
+  // window out, painting it.
+  std::vector<HandlerTime> jobAddedByThousand, layoutByThousand, paintByThousand;
+  std::optional<Clock::time_point> importEnded, allRowsListed, allRowsPainted, allProbesEnded;
+
+ private:
+  toolkit::LRESULT TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM lParam);
+
+  int expected_ = 0;
+  int probesEnded_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace bench

@@ -1,0 +1,187 @@
+#include "bench/window/ImportWindowBench.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/ProbeStartingTarget.h"
+#include "bench/window/MachineState.h"
+#include "bench/window/ResultLines.h"
+#include "bench/window/TimedApplication.h"
+#include "bench/window/TimerGapMeter.h"
+#include "bench/window/WheelSteps.h"
+#include "bench/window/WindowSession.h"
+#include "convert/JobList.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+
+namespace bench {
+namespace {
+
+constexpr double kRowsAfterScanGoalMs = 2000;
+constexpr double kStretchGoalMs = 100;
+// A wheel step is one more stretch of the interface thread.
+constexpr double kWheelStepGoalMs = kStretchGoalMs;
+constexpr int kCapMs = 60 * 60 * 1000;
+
+// Empty files under media names: the scan lists them all, and their probes fail at once.
+std::string MakeEmptyMedia(const std::string& folder, int files) {
+  static const char* const kExtensions[] = {"mp4", "mkv", "avi", "mov", "wmv", "flv", "mp3", "m4a"};
+  const std::string media = folder + "media";
+  std::filesystem::create_directories(media);
+  for (int i = 0; i < files; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/clip%05d.%s", i, kExtensions[i % 8]);
+    std::ofstream(media + name);
+  }
+  return media;
+}
+
+// The import alone, its messages answered at once by a target that only counts them: what
+// the scan would take if the window cost nothing.
+double ScanWithoutWindow(const std::vector<std::string>& paths) {
+  ProbeStartingTarget target;  // without a job list it starts no probes
+  const auto start = std::chrono::steady_clock::now();
+  {
+    convert::JobList jobs(target);
+    jobs.ImportPaths(paths);
+    jobs.WaitForImports();
+  }
+  return SecondsSince(start) * 1000.0;
+}
+
+double MillisecondsBetween(BenchWindow::Clock::time_point start, const std::optional<BenchWindow::Clock::time_point>& end) {
+  return end ? std::chrono::duration<double, std::milli>(*end - start).count() : -1;
+}
+
+void PrintHandler(ResultLines& out, const std::string& name, const HandlerTime& time) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%7d calls  mean %8.3f ms  max %8.1f ms  total %9.1f ms", time.count, time.MeanMs(),
+                time.maxMs, time.totalMs);
+  out.Text(name, text);
+}
+
+void PrintByThousand(ResultLines& out, const std::string& name, const std::vector<HandlerTime>& times) {
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (times[i].count > 0) PrintHandler(out, name + ", rows " + std::to_string(i * 1000) + "+", times[i]);
+  }
+}
+
+void PrintWheel(ResultLines& out, const WheelSteps& wheel) {
+  out.AtMost("wheel step: handling + repaint, median", Median(wheel.totalMs), kWheelStepGoalMs, "ms");
+  out.Value("wheel step: handling + repaint, max", *std::max_element(wheel.totalMs.begin(), wheel.totalMs.end()), "ms");
+  out.Value("wheel step: handling alone, median", Median(wheel.handleMs), "ms");
+  out.Value("wheel step: layout + repaint alone, median", Median(wheel.repaintMs), "ms");
+  out.Value("wheel steps that did not move the list", wheel.stuck, "");
+}
+
+}  // namespace
+
+int RunImportWindowBench(TimedApplication& application, const std::string& sourceRoot, int files,
+                         const std::string& converter) {
+  WindowSession session(sourceRoot, converter);
+  if (session.Folder().empty() || !session.Open()) {
+    std::fputs("window: the window could not be created\n", stderr);
+    return 1;
+  }
+  BenchWindow& window = session.Window();
+  const std::vector<std::string> dropped = {MakeEmptyMedia(session.Folder(), files)};
+  const double headlessScanMs = ScanWithoutWindow(dropped);
+  const int compilersBefore = CompilersRunning();
+  const double loadBefore = LoadAverage();
+
+  window.Expect(files);
+  application.SetLayoutProbe([&window] { return window.GetPaintManager()->IsUpdateNeeded(); });
+  application.Reset();
+  TimerGapMeter gaps;
+  gaps.Start();
+  const BenchWindow::Clock::time_point dropTime = BenchWindow::Clock::now();
+  window.HandleMessage(toolkit::WM_DROPFILES, reinterpret_cast<toolkit::WPARAM>(&dropped), 0);
+  auto lastReport = dropTime;
+  const bool ended = WindowSession::RunUntil(
+      [&] {
+        // A line now and then, so a long run shows it is moving.
+        const auto now = BenchWindow::Clock::now();
+        if (now - lastReport > std::chrono::seconds(30)) {
+          lastReport = now;
+          std::fprintf(stderr, "window: %d rows, %d probes ended\n", window.Rows()->RowCount(), window.ProbesEnded());
+        }
+        // A window that is never drawn (no exposed platform window) must not hold the run.
+        if (!window.allProbesEnded) return false;
+        return window.allRowsPainted.has_value() || now - *window.allProbesEnded > std::chrono::seconds(5);
+      },
+      kCapMs);
+  // The last rows' repaint may still be queued behind the probes' ends.
+  WindowSession::RunFor(200);
+  gaps.Stop();
+  application.SetLayoutProbe(nullptr);
+
+  ResultLines out("window");
+  char text[200];
+  std::snprintf(text, sizeof text, "%d empty files, converter %s, Qt platform %s", files, converter.c_str(),
+                qgetenv("QT_QPA_PLATFORM").constData());
+  out.Text("import", text);
+  std::snprintf(text, sizeof text, "load %.2f before, %.2f after; compiler processes %d before, %d after", loadBefore,
+                LoadAverage(), compilersBefore, CompilersRunning());
+  out.Text("machine", text);
+  if (!ended) out.Text("INCOMPLETE", "the run hit its cap before every probe ended");
+  const double scanEndMs = MillisecondsBetween(dropTime, window.importEnded);
+  out.Value("drop -> scan's end handled", scanEndMs, "ms");
+  out.Value("the same scan without a window", headlessScanMs, "ms");
+  out.Value("drop -> all rows listed", MillisecondsBetween(dropTime, window.allRowsListed), "ms");
+  out.Value("drop -> first paint with all rows", MillisecondsBetween(dropTime, window.allRowsPainted), "ms");
+  const double rowsShownMs = std::max(MillisecondsBetween(dropTime, window.allRowsListed),
+                                      MillisecondsBetween(dropTime, window.allRowsPainted));
+  out.AtMost("scan's end -> all rows listed and painted", std::max(0.0, rowsShownMs - scanEndMs), kRowsAfterScanGoalMs,
+             "ms");
+  out.Value("drop -> every probe ended", MillisecondsBetween(dropTime, window.allProbesEnded), "ms");
+  out.Value("rows listed at the end", window.Rows()->RowCount(), "");
+  out.AtMost("longest busy stretch (1 ms timer's gap)", gaps.LongestStretchMs(), kStretchGoalMs, "ms");
+  out.Value("stretches over 100 ms (timer)", gaps.StretchesOver(100), "");
+  out.Value("stretches over 16 ms (timer)", gaps.StretchesOver(16), "");
+  out.AtMost("longest single event", application.LongestMs(), kStretchGoalMs, "ms");
+  out.Text("longest single event was", application.LongestKind());
+  out.Value("events over 100 ms", application.CountOver(100), "");
+  out.Value("events over 16 ms", application.CountOver(16), "");
+
+  // Where the interface thread's time went.
+  PrintHandler(out, "job added (row built and inserted)", window.jobAdded);
+  PrintByThousand(out, "  job added", window.jobAddedByThousand);
+  PrintHandler(out, "status line", window.statusText);
+  PrintHandler(out, "probe ended (row filled in)", window.probeEnded);
+  PrintHandler(out, "import's end", window.importEnd);
+  PrintHandler(out, "layout before a paint", window.layout);
+  PrintByThousand(out, "  layout", window.layoutByThousand);
+  PrintHandler(out, "paint", window.paint);
+  PrintByThousand(out, "  paint", window.paintByThousand);
+  PrintHandler(out, "every window message but paints", window.everyMessage);
+  int shown = 0;
+  for (const TimedApplication::EventKind& kind : application.Kinds()) {
+    if (shown++ == 10) break;
+    std::snprintf(text, sizeof text, "%7d events max %7.1f ms  total %8.1f ms  cpu %8.1f ms  %s", kind.count, kind.maxMs,
+                  kind.totalMs, kind.cpuMs, kind.name.c_str());
+    out.Text("event kind", text);
+  }
+
+  // A window at rest should not keep its thread busy: count what one idle second brings.
+  application.Reset();
+  const int paintsBefore = window.paint.count;
+  WindowSession::RunFor(1000);
+  int idleEvents = 0;
+  for (const TimedApplication::EventKind& kind : application.Kinds()) idleEvents += kind.count;
+  out.Value("events in one idle second", idleEvents, "");
+  out.Value("paints in one idle second", window.paint.count - paintsBefore, "");
+
+  WheelSteps wheel(window);
+  if (wheel.Measure(10)) PrintWheel(out, wheel);
+  else out.Text("wheel step", "the list could not be scrolled");
+  std::fflush(stdout);
+  return out.AllMet() ? 0 : 3;
+}
+
+}  // namespace bench

@@ -1,0 +1,74 @@
+#include "bench/window/WindowSession.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/APPCONFIG.h"
+#include "app/Application.h"
+#include "bench/BenchSupport.h"
+
+namespace bench {
+
+WindowSession::WindowSession(const std::string& sourceRoot, const std::string& converter) {
+  folder_ = MakeProgramFolder(sourceRoot);
+  if (folder_.empty()) return;
+  if (converter != "/usr/bin/ffmpeg") {
+    std::filesystem::remove(folder_ + "ffmpeg");
+    std::filesystem::create_symlink(converter, folder_ + "ffmpeg");
+  }
+  for (const char* sub : {"config", "cache", "tmp", "out"}) std::filesystem::create_directories(folder_ + sub);
+  // Before the settings are first read: they and the previews belong to this run alone.
+  setenv("XDG_CONFIG_HOME", (folder_ + "config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (folder_ + "cache").c_str(), 1);
+  setenv("TMPDIR", (folder_ + "tmp").c_str(), 1);
+  app::Settings().Store().WriteText("savepath", folder_ + "out/");
+  coreStarted_ = app::StartCore({});
+}
+
+WindowSession::~WindowSession() {
+  if (window_) {
+    window_->Shutdown();
+    window_.reset();
+  }
+  RunFor(50);
+  if (coreStarted_) app::StopCore();
+  if (!folder_.empty()) RemoveFolder(folder_);
+}
+
+bool WindowSession::Open() {
+  if (!coreStarted_) return false;
+  window_ = std::make_unique<BenchWindow>();
+  if (!window_->Create(nullptr, "Tovanix", toolkit::UI_WNDSTYLE_FRAME, toolkit::WS_EX_ACCEPTFILES, 0, 0, 800, 500))
+    return false;
+  if (!RunUntil([this] { return window_->Shown() && window_->IsWindowVisible(); }, 10000)) return false;
+  // The target's restore and the update check run once at start; let them finish so the
+  // import is measured alone.
+  RunFor(1000);
+  return true;
+}
+
+bool WindowSession::RunUntil(const std::function<bool()>& condition, int capMs) {
+  if (condition()) return true;
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (condition()) loop.quit();
+  });
+  QTimer cap;
+  cap.setSingleShot(true);
+  QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+  check.start(5);
+  cap.start(capMs);
+  loop.exec();
+  return condition();
+}
+
+void WindowSession::RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace bench
