@@ -1,0 +1,239 @@
+// The installed program on a real X server: started with a file on its command line,
+// its start button clicked with the pointer where the user would click it, and the
+// converted file looked at. The offscreen window tests never see what only a display
+// brings: window placement, real pointer input, the xcb platform and the program's own
+// start-up from its folder.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/PathHelpers.h"
+#include "convert/ProfileCatalogue.h"
+#include "platform/ChildProcess.h"
+#include "tests/convert/ConvertTestSupport.h"
+#include "tests/support/TestFolder.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/XvfbDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Caps that only keep a broken program from hanging the test.
+constexpr auto kWindowCap = std::chrono::seconds(30);
+constexpr auto kConversionCap = std::chrono::seconds(60);
+
+bool WaitFor(const std::function<bool()>& condition, Clock::duration cap) {
+  const auto deadline = Clock::now() + cap;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// Runs an X client on the display; its standard output.
+std::string RunOnDisplay(const std::string& display, std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {"env", "DISPLAY=" + display});
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureOutput = true;
+  options.discardOutput = true;
+  if (!child.Start(argv, options)) return {};
+  std::string output = child.ReadAllOutput();
+  child.Wait();
+  return output;
+}
+
+// What the display shows, as a PNG, for a failure message.
+std::string SaveScreen(const std::string& display, const std::string& size) {
+  const std::string path = ::testing::TempDir() + "RealDisplayTest-screen.png";
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.discardOutput = true;
+  const bool saved = child.Start({"ffmpeg", "-loglevel", "error", "-nostdin", "-y", "-f", "x11grab", "-video_size", size,
+                                  "-i", display, "-frames:v", "1", path},
+                                 options) &&
+                     child.Wait() == 0;
+  return saved ? path : "(not saved)";
+}
+
+struct ScreenRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// "xdotool getwindowgeometry --shell" answers X=…, Y=…, WIDTH=…, HEIGHT=… lines.
+ScreenRect ParseGeometry(const std::string& shellLines) {
+  std::map<std::string, int> values;
+  std::istringstream lines(shellLines);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+  }
+  return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
+
+// The first profile of the MP4 category, as the settings store a choice: tab, category
+// id, profile id.
+struct StoredTarget {
+  int tab = 0, categoryId = 0, profileId = 0;
+  std::string title;
+};
+StoredTarget FirstMp4Profile() {
+  convert::CategoryList categories;
+  convert::ProfileList profiles;
+  convert::LoadProfiles(categories, profiles);
+  for (const auto& category : categories) {
+    if (category->title != "MP4") continue;
+    const auto inCategory = convert::ProfilesOfCategory(profiles, category->id);
+    if (inCategory.empty()) break;
+    return {convert::TabOfCategory(category->id), category->id, inCategory.front()->profileId, category->title};
+  }
+  return {};
+}
+
+// A program folder as ./run.sh lays it out (the program finds data/ beside its own
+// executable), the user's settings choosing an output folder and a target, and a clip.
+class RealDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef TOVANIX_PROGRAM_PATH
+    GTEST_SKIP() << "the program is not built";
+#else
+    if (ui_test::FindOnPath("Xvfb").empty() || ui_test::FindOnPath("xdotool").empty())
+      GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh installs them)";
+    const std::string source = testing_support::SourceRoot();
+    for (const std::string& folder : {Program() + "data", Program() + "lang", Output(), folder_.File("tmp/"),
+                                      folder_.File("runtime/")})
+      fs::create_directories(folder);
+    fs::copy(source + "data", Program() + "data", fs::copy_options::recursive);
+    fs::copy(source + "lang", Program() + "lang", fs::copy_options::recursive);
+    fs::copy_file(TOVANIX_PROGRAM_PATH, Program() + "tovanix");
+    convert_test::LinkConverter(Program());
+    // The profile catalogue is read from here too, so the test picks its target from
+    // the very data the program reads.
+    app::SetProgramDirectoryForTesting(Program());
+    fs::permissions(folder_.File("runtime/"), fs::perms::owner_all);
+#endif
+  }
+
+  std::string Program() const { return folder_.File("program/"); }
+  std::string Output() const { return folder_.File("out/"); }
+  std::string ConfigHome() const { return folder_.File("home/config/"); }
+
+  void WriteSettings(const StoredTarget& target) {
+    const std::string file = ConfigHome() + "Local AppWizard-Generated Applications/Tovanix.ini";
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << "[main]\n"
+                        << "savepath=" << Output() << "\n"
+                        << "language=English\n"
+                        << "cattabindex=" << target.tab << "\n"
+                        << "catleftindex=" << target.categoryId << "\n"
+                        << "catrightindex=" << target.profileId << "\n";
+  }
+
+  bool StartProgram(const std::string& display, const std::vector<std::string>& arguments) {
+    // The program chooses xcb only when nothing forces the offscreen platform the other
+    // window tests run on. Its temporary files (the preview frames) go to a folder of
+    // the test's, so the test can tell when a listed file has been probed.
+    std::vector<std::string> argv = {"env", "-u", "QT_QPA_PLATFORM", "DISPLAY=" + display,
+                                     "HOME=" + folder_.File("home"), "XDG_CONFIG_HOME=" + ConfigHome(),
+                                     "XDG_CACHE_HOME=" + folder_.File("home/cache"),
+                                     "XDG_RUNTIME_DIR=" + folder_.File("runtime"), "TMPDIR=" + folder_.File("tmp"),
+                                     Program() + "tovanix"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    platform::ChildProcess::Options options;
+    options.discardOutput = true;
+    options.workingDirectory = folder_.Path();
+    return program_.Start(argv, options);
+  }
+
+  // Asks the program to end as a session logout would, then makes sure it has.
+  void EndProgram() {
+    if (!program_.Running()) return;
+    kill(program_.Pid(), SIGTERM);
+    int status = 0;
+    if (!program_.WaitFor(10000, status)) program_.Kill();
+    program_.Wait();
+  }
+
+  bool PreviewFrameWritten() const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_.File("tmp"), ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("PRE", 0) == 0 && entry.path().extension() == ".jpg" && entry.file_size(ec) > 0) return true;
+    }
+    return false;
+  }
+
+  void TearDown() override { EndProgram(); }
+
+  testing_support::TestFolder folder_;
+  platform::ChildProcess program_;
+};
+
+TEST_F(RealDisplayTest, StartButtonClickedOnTheDisplayConvertsTheFileNamedOnTheCommandLine) {
+  const StoredTarget target = FirstMp4Profile();
+  ASSERT_GT(target.profileId, 0) << "no MP4 profile in the shipped data";
+  WriteSettings(target);
+  const std::string clip = folder_.File("media/clip.mp4");
+  ASSERT_TRUE(ui_test::MakeClip(clip, "320x180", 1.0));
+
+  ui_test::XvfbDisplay display;
+  ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
+  ASSERT_TRUE(StartProgram(display.Name(), {clip}));
+
+  // The program centres its window; no window manager moves it, but nothing here
+  // assumes where it is.
+  std::string window;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        window = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
+        return !window.empty() || !program_.Running();
+      },
+      kWindowCap));
+  ASSERT_TRUE(program_.Running()) << "the program ended before it showed its window";
+  window = window.substr(0, window.find('\n'));
+  const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
+  ASSERT_EQ(placed.width, 800);
+  ASSERT_EQ(placed.height, 500);
+  EXPECT_EQ(placed.x, (1280 - 800) / 2) << "the window opens centred";
+  EXPECT_EQ(placed.y, (800 - 500) / 2);
+
+  // The file is listed once its probe has read a frame; a click before that would meet
+  // an empty list.
+  ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "the clip was never probed";
+  // The start button lies in the layout's bottom-right column, 110 px from the window's
+  // right edge and 67 px from its bottom.
+  const int clickX = placed.x + placed.width - 110;
+  const int clickY = placed.y + placed.height - 67;
+  RunOnDisplay(display.Name(), {"xdotool", "mousemove", "--sync", std::to_string(clickX), std::to_string(clickY),
+                                "click", "1"});
+
+  const std::string output = Output() + "clip." + target.title;
+  const bool converted = WaitFor([&] { return fs::exists(output); }, kConversionCap);
+  ASSERT_TRUE(converted) << "no " << output << "; the screen: " << SaveScreen(display.Name(), "1280x800");
+  // The batch renames a finished output into place, so it is whole once it is there.
+  const std::string report = convert_test::Report(output);
+  EXPECT_NE(report.find("Duration: 00:00:01"), std::string::npos) << report;
+  EXPECT_NE(report.find("Video:"), std::string::npos) << report;
+  EXPECT_NE(report.find("Audio:"), std::string::npos) << report;
+
+  EndProgram();
+  EXPECT_FALSE(program_.Running());
+}
+
+}  // namespace
