@@ -59,6 +59,8 @@ void CAppMenu::OnCreate() {
   }
   m_pm.AddNotifier(this);
   m_pm.SetRoundCorner(3, 3);
+  // The face stops 8 pixels short of the shadow on every side, whatever size it gets.
+  SetWindowInsetRgn(kMenuShadowRing, 3, 3);
   const toolkit::UiSize size = m_pm.GetInitSize();
   if (size.cx > 0 && size.cy > 0) ResizeClient(size.cx, size.cy);
   if (m_pAnchorManager && root) {
@@ -99,18 +101,12 @@ toolkit::LRESULT CAppMenu::HandleMessage(uint32_t message, toolkit::WPARAM wPara
       if (m_shadow) m_shadow->MoveWindow(rc.left, rc.top);
       break;
     }
-    case toolkit::WM_SIZE: {
-      // The paint manager's round corner resets the region, so the inset clip is applied
-      // after it: otherwise the menu's face would cover the shadow's ring.
-      (void)m_pm.MessageHandler(message, wParam, lParam, result);
-      if (!IsMinimized()) {
+    case toolkit::WM_SIZE:
+      if (!IsMinimized() && m_shadow) {
         const toolkit::UiRect rc = GetWindowRect();
-        SetWindowRgn({kMenuShadowRing, kMenuShadowRing, rc.GetWidth() - kMenuShadowRing,
-                      rc.GetHeight() - kMenuShadowRing});
-        if (m_shadow) m_shadow->MoveWindow(rc.left, rc.top, rc.GetWidth(), rc.GetHeight());
+        m_shadow->MoveWindow(rc.left, rc.top, rc.GetWidth(), rc.GetHeight());
       }
-      return 0;
-    }
+      break;
     case toolkit::WM_KILLFOCUS: {
       auto* gaining = reinterpret_cast<toolkit::CWindowWnd*>(wParam);
       if (gaining == this) return 0;

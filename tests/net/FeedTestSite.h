@@ -177,14 +177,6 @@ class RecordingNotices : public app::NotifyHandler {
   std::vector<std::string> seen_;
 };
 
-// The log file (UTF-16LE) as ANSI text.
-inline std::string ReadLogText(const std::string& path) {
-  const std::string bytes = TestFolder::Read(path);
-  std::u16string wide;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-  }
-  return platform::Utf16ToAnsi(wide);
-}
+using testing_support::ReadLogText;
 
 }  // namespace feed_testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/PathHelpers.h"
+#include "platform/CodePage.h"
 
 namespace testing_support {
 namespace {
@@ -64,6 +65,15 @@ std::string TestFolder::Read(const std::string& path) {
 std::string SourceRoot() {
   const char* root = std::getenv("TOVANIX_TEST_DATA");
   return std::string(root ? root : TOVANIX_SOURCE_DIR) + "/";
+}
+
+std::string ReadLogText(const std::string& path) {
+  const std::string bytes = TestFolder::Read(path);
+  std::u16string wide;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
+  return platform::Utf16ToAnsi(wide);
 }
 
 }  // namespace testing_support

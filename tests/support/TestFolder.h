@@ -25,6 +25,9 @@ class TestFolder {
   std::string oldCacheHome_;
 };
 
+// The log file (UTF-16LE) as ANSI text.
+std::string ReadLogText(const std::string& path);
+
 // This source tree, ending with "/" (the shipped data, language packs and site).
 std::string SourceRoot();
 

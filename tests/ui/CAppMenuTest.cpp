@@ -50,7 +50,7 @@ TEST(CAppMenuTest, AMenuOpenedAtEachScreenEdgeStaysInsideAndKeepsItsShadowRing) 
     // The shadow lies exactly under the menu, whose face is inset by the ring.
     ASSERT_NE(menu->GetShadow(), nullptr);
     EXPECT_EQ(menu->GetShadow()->GetWindowRect(), rc);
-    EXPECT_TRUE(menu->HasWindowRgn());
+    EXPECT_TRUE(menu->HasWindowInsetRgn());
     menu->Close();
     toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000);
   }
