@@ -97,7 +97,10 @@ void JobRows::OnImportEnd(int added) {
 void JobRows::OnJobAdded(convert::ConversionJob* job) {
   if (!job || !list_ || !manager_ || !jobs_.Contains(job)) return;
   toolkit::CDialogBuilder builder;
-  toolkit::CControlUI* row = builder.Create("item.xml", nullptr, manager_);
+  // The row layout is read from the package once; a folder of thousands of files would
+  // otherwise unpack it once per row.
+  if (rowLayout_.empty()) toolkit::CPaintManagerUI::LoadResource("item.xml", rowLayout_);
+  toolkit::CControlUI* row = rowLayout_.empty() ? nullptr : builder.CreateFromText(rowLayout_, nullptr, manager_);
   if (!row) return;
   ApplyLanguagePass(row);
   SetTextOf(row, "lblName", job->name);

@@ -80,6 +80,7 @@ class JobRows {
   toolkit::CControlUI* removeButton_ = nullptr;
   toolkit::CControlUI* clearButton_ = nullptr;
   int importsRunning_ = 0;
+  std::string rowLayout_;
 };
 
 // The converter's reason for a failed job in a line or two: its last lines, without the

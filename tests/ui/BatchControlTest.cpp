@@ -99,6 +99,9 @@ TEST(BatchControlTest, StopEndsTheBatchLeavingNoConverterAndNoPartialFile) {
 
   fixture.Click("btnStart");
   ASSERT_TRUE(toolkit_test::PumpUntil([&] { return ProgressLabel(fixture, 0)->GetTag() == convert::kJobConverting; }, 30000));
+  // The converting row's label shows how far its conversion is.
+  EXPECT_TRUE(toolkit_test::PumpUntil([&] { return ProgressLabel(fixture, 0)->GetText().find('%') != std::string::npos; }, 30000))
+      << ProgressLabel(fixture, 0)->GetText();
   fixture.Click("btnStart");  // reads Stop now
   ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 20000));
 
