@@ -146,6 +146,7 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   out.Value("stretches over 16 ms (timer)", gaps.StretchesOver(16), "");
   out.AtMost("longest single event", application.LongestMs(), kStretchGoalMs, "ms");
   out.Text("longest single event was", application.LongestKind());
+  out.Value("most processor time of a single event", application.LongestCpuMs(), "ms");
   out.Value("events over 100 ms", application.CountOver(100), "");
   out.Value("events over 16 ms", application.CountOver(16), "");
 
@@ -163,8 +164,8 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   int shown = 0;
   for (const TimedApplication::EventKind& kind : application.Kinds()) {
     if (shown++ == 10) break;
-    std::snprintf(text, sizeof text, "%7d events max %7.1f ms  total %8.1f ms  cpu %8.1f ms  %s", kind.count, kind.maxMs,
-                  kind.totalMs, kind.cpuMs, kind.name.c_str());
+    std::snprintf(text, sizeof text, "%7d events  max %6.1f ms (cpu %6.1f)  total %8.1f ms (cpu %8.1f)  %s", kind.count,
+                  kind.maxMs, kind.maxCpuMs, kind.totalMs, kind.cpuMs, kind.name.c_str());
     out.Text("event kind", text);
   }
 

@@ -44,6 +44,7 @@ TimedApplication::TimedApplication(int& argc, char** argv) : QApplication(argc, 
 
 void TimedApplication::Reset() {
   longestMs_ = 0;
+  longestCpuMs_ = 0;
   longOnes_.clear();
   tallies_.clear();
 }
@@ -75,6 +76,8 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
   ++tally.count;
   tally.totalMs += ms;
   tally.cpuMs += cpuMs;
+  tally.maxCpuMs = std::max(tally.maxCpuMs, cpuMs);
+  longestCpuMs_ = std::max(longestCpuMs_, cpuMs);
   tally.maxMs = std::max(tally.maxMs, ms);
   return result;
 }
@@ -99,7 +102,7 @@ std::string TimedApplication::NameOf(const Key& key) {
 
 std::vector<TimedApplication::EventKind> TimedApplication::Kinds() const {
   std::vector<EventKind> kinds;
-  for (const auto& [key, tally] : tallies_) kinds.push_back({NameOf(key), tally.count, tally.totalMs, tally.maxMs, tally.cpuMs});
+  for (const auto& [key, tally] : tallies_) kinds.push_back({NameOf(key), tally.count, tally.totalMs, tally.maxMs, tally.cpuMs, tally.maxCpuMs});
   std::sort(kinds.begin(), kinds.end(), [](const EventKind& a, const EventKind& b) { return a.maxMs > b.maxMs; });
   return kinds;
 }

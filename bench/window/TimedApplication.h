@@ -30,6 +30,7 @@ class TimedApplication : public QApplication {
     // The interface thread's own processor time: what is left of totalMs was spent
     // waiting (a lock, or other processes on a busy machine).
     double cpuMs = 0;
+    double maxCpuMs = 0;
   };
   // Tells the toolkit's posted layout apart from the other posted work: true while a
   // layout is pending.
@@ -37,6 +38,9 @@ class TimedApplication : public QApplication {
   void Reset();
 
   double LongestMs() const { return longestMs_; }
+  // The most processor time one event took: the longest stretch the thread's own work
+  // would make on an idle machine.
+  double LongestCpuMs() const { return longestCpuMs_; }
   std::string LongestKind() const;
   // Events that took longer than ms (at least 5).
   int CountOver(double ms) const;
@@ -55,11 +59,13 @@ class TimedApplication : public QApplication {
     double totalMs = 0;
     double maxMs = 0;
     double cpuMs = 0;
+    double maxCpuMs = 0;
   };
   static std::string NameOf(const Key& key);
 
   int depth_ = 0;
   double longestMs_ = 0;
+  double longestCpuMs_ = 0;
   std::vector<double> longOnes_;  // only those over 5 ms, to stay small over a long run
   std::map<Key, Tally> tallies_;
   std::function<bool()> layoutPending_;
