@@ -119,6 +119,9 @@ BatchSummary BatchScheduler::Run(const BatchRequest& request) {
   if (!request.outputFolder.empty()) {
     std::error_code ignored;
     std::filesystem::create_directories(request.outputFolder, ignored);
+    // Hidden outputs of runs that were killed (power loss, a crash) are removed nowhere
+    // else; a batch writing into the folder is the moment to notice them.
+    PartialOutput::RemoveStaleLeftovers(request.outputFolder);
   }
 
   Batch batch(jobs_, request);

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/Log.h"
 
@@ -14,6 +17,26 @@ namespace {
 constexpr size_t kNameLimit = 255;
 
 std::atomic<unsigned> g_partCounter{0};
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ".<stem>.part-<pid>-<n>" with an optional ".<extension>" (no further dot), as the
+// constructor makes it.
+bool IsHiddenPartName(const std::string& name) {
+  if (name.size() < 2 || name.front() != '.') return false;
+  const size_t tag = name.rfind(".part-");
+  if (tag == std::string::npos || tag == 0) return false;
+  std::string rest = name.substr(tag + 6);
+  const size_t dot = rest.find('.');
+  if (dot != std::string::npos) {
+    if (rest.find('.', dot + 1) != std::string::npos) return false;
+    rest.resize(dot);
+  }
+  const size_t dash = rest.find('-');
+  return dash != std::string::npos && AllDigits(rest.substr(0, dash)) && AllDigits(rest.substr(dash + 1));
+}
 
 }  // namespace
 
@@ -42,6 +65,19 @@ std::string PartialOutput::Commit() {
   }
   committed_ = true;
   return {};
+}
+
+void PartialOutput::RemoveStaleLeftovers(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!IsHiddenPartName(name) || !entry->is_regular_file(error)) continue;
+    const auto written = entry->last_write_time(error);
+    if (!error && written < dayAgo) fs::remove(entry->path(), error);
+    error.clear();
+  }
 }
 
 }  // namespace convert

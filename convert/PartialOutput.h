@@ -23,6 +23,11 @@ class PartialOutput {
   // (and the hidden file is removed later); empty on success.
   std::string Commit();
 
+  // Removes hidden outputs in the folder (ending with "/") that a killed run of this
+  // program left behind: files named like Path() and unchanged for a day. Younger ones
+  // may belong to a conversion still running in another process.
+  static void RemoveStaleLeftovers(const std::string& folder);
+
  private:
   std::string finalPath_;
   std::string path_;

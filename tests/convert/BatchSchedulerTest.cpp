@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -454,6 +455,17 @@ TEST_F(BatchSchedulerTest, AFailedRunLeavesTheEarlierGoodOutputAndNoHiddenFile) 
   EXPECT_FALSE(jobs.JobAt(0)->ErrorText().empty());
   EXPECT_EQ(TestFolder::Read(folder.File("out/a.MP4")), good);
   EXPECT_EQ(FilesIn(folder.File("out/")), std::vector<std::string>{"a.MP4"});
+}
+
+TEST_F(BatchSchedulerTest, ABatchClearsDayOldHiddenLeftoversOfKilledRunsFromItsOutputFolder) {
+  const std::string stale = folder.Write("out/.a.part-99999-0.MP4", "half");
+  const std::string fresh = folder.Write("out/.b.part-99999-1.MP4", "half");
+  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  convert::JobList jobs(target);
+  convert::BatchScheduler scheduler(jobs);
+  scheduler.RunBatch(Request(0));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) {
