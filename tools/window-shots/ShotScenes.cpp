@@ -11,6 +11,7 @@
 #include "SampleMedia.h"
 #include "ScreenComposer.h"
 #include "ShotSession.h"
+#include "app/LanguagePacks.h"
 #include "convert/ConversionJob.h"
 #include "ui/CAppAboutWnd.h"
 #include "ui/CAppMenuEx.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int kProbeCapMs = 60000;
 constexpr int kBatchCapMs = 120000;
 constexpr int kPopupCapMs = 5000;
+constexpr int kUpdateCheckCapMs = 30000;
 
 bool Complain(const std::string& file, const std::string& what) {
   std::fprintf(stderr, "window-shots: %s: %s\n", file.c_str(), what.c_str());
@@ -80,6 +82,10 @@ bool PreviewsShown(ShotSession& session, int rows) {
 }  // namespace
 
 bool ShootEmptyWindow(ShotSession& session, const std::string& file) {
+  // The window checks for updates as it opens; its status line says so until the check
+  // ends. Waiting for the end pictures every language at the same moment.
+  const std::string checking = app::TextOr("status_checking_update", "正在检查是否有最新版本...");
+  PumpUntil([&] { return session.Window().StatusText() != checking; }, kUpdateCheckCapMs);
   return Save(PictureOf({&session.Window()}), file);
 }
 

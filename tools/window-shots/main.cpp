@@ -1,6 +1,10 @@
 // window-shots OUT_DIR: pictures of the real main window in each shipped language,
 // drawn on Qt's offscreen platform, written as OUT_DIR/<language>-<scene>.png.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,15 +22,6 @@ struct Language {
 
 constexpr Language kLanguages[] = {{"English", "en"}, {"简体中文", "zh_CN"}};
 
-QtMessageHandler g_qtDefaultHandler = nullptr;
-
-// The offscreen platform says on every popup that it cannot shape or raise windows; the
-// pictures do both themselves (ScreenComposer), so the lines would only hide real ones.
-void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.startsWith(QLatin1String("This plugin does not support"))) return;
-  if (g_qtDefaultHandler) g_qtDefaultHandler(type, context, message);
-}
-
 struct Scene {
   const char* name;
   bool (*shoot)(window_shots::ShotSession&, const std::string&);
@@ -39,6 +34,32 @@ constexpr Scene kScenes[] = {
     {"chooser", window_shots::ShootFormatChooser},
     {"about", window_shots::ShootAboutBox},
 };
+
+QtMessageHandler g_qtDefaultHandler = nullptr;
+
+// The offscreen platform says on every popup that it cannot shape or raise windows; the
+// pictures do both themselves (ScreenComposer), so the lines would only hide real ones.
+void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (g_qtDefaultHandler) g_qtDefaultHandler(type, context, message);
+}
+
+// Every scene in one language; true when each was pictured as meant.
+bool ShootLanguage(const Language& language, const std::string& out, int argc, char** argv) {
+  // No display is needed, and pictures do not depend on the developer's desktop.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  g_qtDefaultHandler = qInstallMessageHandler(DropOffscreenLimits);
+  QApplication application(argc, argv);
+  window_shots::ShotSession session(std::string(TOVANIX_SOURCE_DIR) + "/", language.packName);
+  if (!session.Ready()) {
+    std::fprintf(stderr, "window-shots: the window did not start in %s\n", language.packName);
+    return false;
+  }
+  bool everyShot = true;
+  for (const Scene& scene : kScenes)
+    everyShot &= scene.shoot(session, out + language.fileTag + "-" + scene.name + ".png");
+  return everyShot;
+}
 
 }  // namespace
 
@@ -53,21 +74,26 @@ int main(int argc, char** argv) {
   }
   const std::string out = std::filesystem::absolute(argv[1]).string() + "/";
   std::filesystem::create_directories(out);
-  // No display is needed, and pictures do not depend on the developer's desktop.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  g_qtDefaultHandler = qInstallMessageHandler(DropOffscreenLimits);
-  QApplication application(argc, argv);
 
+  // Each language in a process of its own, as the program itself runs: the core starts
+  // and stops once per process (the network, once stopped for shutdown, stays stopped).
   bool everyShot = true;
   for (const Language& language : kLanguages) {
-    window_shots::ShotSession session(std::string(TOVANIX_SOURCE_DIR) + "/", language.packName);
-    if (!session.Ready()) {
-      std::fprintf(stderr, "window-shots: the window did not start in %s\n", language.packName);
-      everyShot = false;
-      continue;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+      std::perror("window-shots: fork");
+      return 1;
     }
-    for (const Scene& scene : kScenes)
-      everyShot &= scene.shoot(session, out + language.fileTag + "-" + scene.name + ".png");
+    if (child == 0) {
+      const bool shot = ShootLanguage(language, out, argc, argv);
+      std::fflush(nullptr);
+      _exit(shot ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    everyShot &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   return everyShot ? 0 : 1;
 }
