@@ -16,6 +16,22 @@ bool IsProgressLine(const std::string& line) {
          line.find(" time=") != std::string::npos;
 }
 
+// The banner and the listing of inputs, outputs and streams: indented lines under a few
+// fixed headings. Messages (errors, warnings) start at the line's beginning.
+bool IsBannerOrListingLine(const std::string& line) {
+  if (line.front() == ' ' || line.front() == '\t') return true;
+  static const char* const kHeadings[] = {"ffmpeg version ", "Input #", "Output #", "Stream mapping:", "Press [q]"};
+  for (const char* heading : kHeadings) {
+    if (line.rfind(heading, 0) == 0) return true;
+  }
+  return false;
+}
+
+void KeepLast(std::deque<std::string>& lines, const std::string& line, size_t count) {
+  lines.push_back(line);
+  if (lines.size() > count) lines.pop_front();
+}
+
 }  // namespace
 
 ConverterOutputReader::ConverterOutputReader(double durationSeconds, size_t tailLines)
@@ -59,8 +75,7 @@ void ConverterOutputReader::TakeLine(const std::string& line) {
     }
     return;
   }
-  tail_.push_back(line);
-  if (tail_.size() > tailLines_) tail_.pop_front();
+  KeepLast(IsBannerOrListingLine(line) ? listingTail_ : tail_, line, tailLines_);
 }
 
 int ConverterOutputReader::Percent() const {
@@ -71,7 +86,7 @@ int ConverterOutputReader::Percent() const {
 
 std::string ConverterOutputReader::Tail() const {
   std::string text;
-  for (const std::string& line : tail_) {
+  for (const std::string& line : tail_.empty() ? listingTail_ : tail_) {
     if (!text.empty()) text += '\n';
     text += line;
   }

@@ -19,7 +19,9 @@ class ConverterOutputReader {
 
   // 0 to 100, or -1 while the duration or the position is unknown.
   int Percent() const;
-  // The last message lines (progress lines left out), joined with "\n".
+  // The last message lines, joined with "\n": what the converter said of its own, not its
+  // banner, stream listing or progress. Only when it said nothing else, the last lines of
+  // the listing.
   std::string Tail() const;
 
  private:
@@ -31,6 +33,7 @@ class ConverterOutputReader {
   size_t tailLines_;
   std::string pending_;
   std::deque<std::string> tail_;
+  std::deque<std::string> listingTail_;
 };
 
 }  // namespace convert

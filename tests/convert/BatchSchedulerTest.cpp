@@ -468,6 +468,18 @@ TEST_F(BatchSchedulerTest, ABatchClearsDayOldHiddenLeftoversOfKilledRunsFromItsO
   EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
+TEST_F(BatchSchedulerTest, AFailedJobKeepsTheConvertersReasonWithoutItsBanner) {
+  convert_test::LinkConverter(folder.Path());
+  convert::JobList jobs(target);
+  Add(jobs, "in/not-media.avi");
+  convert::BatchScheduler scheduler(jobs);
+  EXPECT_EQ(scheduler.RunBatch(Request(1)).failed, 1);
+  const std::string reason = jobs.JobAt(0)->ErrorText();
+  EXPECT_NE(reason.find("not-media.avi"), std::string::npos) << reason;
+  EXPECT_EQ(reason.find("version"), std::string::npos) << reason;
+  EXPECT_EQ(reason.find("lib"), std::string::npos) << reason;
+}
+
 TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) {
   struct Case {
     convert::BatchSummary summary;

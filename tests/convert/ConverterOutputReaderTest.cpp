@@ -42,4 +42,50 @@ TEST(ConverterOutputReaderTest, TailKeepsTheLastMessageLinesWithoutProgress) {
   EXPECT_EQ(reader.Tail(), "three\nfour\nlast line without end");
 }
 
+// What a failing converter prints before its reason: the banner and the stream listing.
+constexpr char kBannerAndListing[] =
+    "ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers\n"
+    "  built with gcc 12 (Debian 12.2.0-14)\n"
+    "  configuration: --prefix=/usr --extra-version=0+deb12u1\n"
+    "  libavutil      57. 28.100 / 57. 28.100\n"
+    "  libpostproc    56.  6.100 / 56.  6.100\n"
+    "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'a.mp4':\n"
+    "  Metadata:\n"
+    "    major_brand     : isom\n"
+    "  Duration: 00:00:01.00, start: 0.000000, bitrate: 38 kb/s\n"
+    "  Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p, 160x90\n"
+    "    Metadata:\n"
+    "      vendor_id       : [0][0][0][0]\n"
+    "Stream mapping:\n"
+    "  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\n"
+    "Press [q] to stop, [?] for help\n";
+
+TEST(ConverterOutputReaderTest, TailIsTheConvertersErrorNotItsBannerOrStreamListing) {
+  struct Case {
+    std::string name;
+    std::string output;
+    std::string tail;
+  } cases[] = {
+      {"reason after the banner", std::string(kBannerAndListing, 0, std::string(kBannerAndListing).find("Input")) + "a.avi: Invalid data found when processing input\n",
+       "a.avi: Invalid data found when processing input"},
+      {"reasons after the listing",
+       std::string(kBannerAndListing) + "[scaler @ 0x5] Rescaled value for width or height is too big.\n"
+           "Error reinitializing filters!\nConversion failed!\n",
+       "[scaler @ 0x5] Rescaled value for width or height is too big.\nError reinitializing filters!\nConversion failed!"},
+      {"progress among the reasons",
+       std::string(kBannerAndListing) + "frame=  1 fps=0 time=00:00:01.00\r[aac @ 0x1] Too many bits\n",
+       "[aac @ 0x1] Too many bits"},
+      // Nothing else to go by: the listing's last lines still say more than nothing.
+      {"only the listing", kBannerAndListing,
+       "  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\nPress [q] to stop, [?] for help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    convert::ConverterOutputReader reader(1, 2 + (c.name == "reasons after the listing" ? 1 : 0));
+    Feed(reader, c.output);
+    reader.Finish();
+    EXPECT_EQ(reader.Tail(), c.tail);
+  }
+}
+
 }  // namespace
