@@ -30,12 +30,6 @@ int LeadingInteger(const std::string& text) {
   return static_cast<int>(value);
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
 }  // namespace
 
 std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
@@ -98,9 +92,11 @@ std::string ScaleToWidth(const std::string& sourceSize, const std::string& targe
 }
 
 std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop) {
-  std::string jpegPath = app::TempFileName("PRE");
-  if (jpegPath.empty()) return {};
-  ReplaceAll(jpegPath, ".tmp", ".jpg");
+  const std::string reservation = app::TempFileName("PRE");
+  const std::string suffix = ".tmp";
+  if (reservation.size() < suffix.size()) return {};
+  // Only the name's own ending: the temporary folder may hold ".tmp" in its name too.
+  const std::string jpegPath = reservation.substr(0, reservation.size() - suffix.size()) + ".jpg";
   RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
   return jpegPath;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "convert/ConverterCommand.h"
@@ -125,6 +126,29 @@ TEST(MediaProbeTest, ProbeAndPreviewOfARealClip) {
   EXPECT_NE(preview.find("PRE"), std::string::npos);
   std::filesystem::remove(preview);
   std::filesystem::remove(convert::PreviewReservationPath(preview));
+}
+
+// Only the file name's ".tmp" becomes ".jpg": a temporary folder may have one in its name.
+TEST(MediaProbeTest, PreviewInATemporaryFolderNamedWithTmp) {
+  TestFolder folder;
+  convert_test::LinkConverter(folder.Path());
+  const std::string clip = folder.File("clip.mp4");
+  ASSERT_TRUE(convert_test::MakeClip(clip, "160x90", 1));
+  const std::string temporary = folder.File("x.tmp.d/");
+  std::filesystem::create_directories(temporary);
+  const char* oldTemporary = std::getenv("TMPDIR");
+  const std::string kept = oldTemporary ? oldTemporary : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  const std::string preview = convert::ExtractPreviewFrame(clip);
+  if (oldTemporary) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+
+  EXPECT_EQ(preview.rfind(temporary + "PRE", 0), 0u) << preview;
+  EXPECT_EQ(preview.substr(preview.size() - 4), ".jpg");
+  EXPECT_TRUE(std::filesystem::is_regular_file(preview)) << preview;
+  EXPECT_TRUE(std::filesystem::exists(convert::PreviewReservationPath(preview)));
+  std::filesystem::remove(preview);
+  std::filesystem::remove(convert::PreviewReservationPath(preview));
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST(MediaProbeTest, UnreadableMediaAndMissingConverterGiveTheDefaults) {
