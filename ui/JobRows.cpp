@@ -24,7 +24,8 @@ namespace {
 
 constexpr uint32_t kWaitingColor = 0xFF8D9095u;
 constexpr uint32_t kConvertingColor = 0xFFD66603u;
-constexpr uint32_t kConvertedColor = 0xFF008000u;
+// Brighter than the classic dark green, which the dark rows all but swallow.
+constexpr uint32_t kConvertedColor = 0xFF3DC25Au;
 constexpr uint32_t kFailedColor = 0xFFE23B3Bu;
 
 void SetTextOf(toolkit::CControlUI* row, const char* name, const std::string& text) {

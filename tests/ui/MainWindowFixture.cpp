@@ -22,6 +22,7 @@
 #include "app/DeleteOnRequest.h"
 #include "app/PathHelpers.h"
 #include "convert/ProfileCatalogue.h"
+#include "net/HttpClient.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "ui/toolkit/CControlUI.h"
@@ -92,6 +93,8 @@ MainWindowFixture::MainWindowFixture(FixtureOptions options) : options_(std::mov
     settings.Store().WriteText("savepath", OutputFolder());
     if (!options_.language.empty()) settings.Store().WriteText("language", options_.language);
   }
+  // An earlier window's shutdown stopped every transfer of this process.
+  net::ResumeTransfers();
   coreStarted_ = app::StartCore(options_.arguments);
   if (options_.create) CreateWindow();
 }
