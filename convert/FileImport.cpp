@@ -107,8 +107,9 @@ void RunImport(JobList& jobs, const std::vector<std::string>& paths) {
     }
     if (!S_ISREG(info.st_mode)) continue;
     const uint64_t size = access(path.c_str(), R_OK) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-    jobs.AddJob(std::make_shared<ConversionJob>(path, size, FileIdentity{info.st_dev, info.st_ino, true}));
-    ++added;
+    if (jobs.AddJobIfNew(std::make_shared<ConversionJob>(path, size, FileIdentity{info.st_dev, info.st_ino, true}))) {
+      ++added;
+    }
   }
   jobs.Target().SendMessage(app::kMsgImportEnd, 0, added);
   platform::UninitializeThreadServices();

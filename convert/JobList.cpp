@@ -52,16 +52,22 @@ void JobList::Unindex(const ConversionJob& job) {
   if (devices.empty()) identities_.erase(found);
 }
 
-void JobList::AddJob(std::shared_ptr<ConversionJob> job) {
-  if (!job) return;
+void JobList::AddJob(std::shared_ptr<ConversionJob> job) { Append(std::move(job), false); }
+
+bool JobList::AddJobIfNew(std::shared_ptr<ConversionJob> job) { return Append(std::move(job), true); }
+
+bool JobList::Append(std::shared_ptr<ConversionJob> job, bool onlyIfNew) {
+  if (!job) return false;
   ConversionJob* raw = job.get();
   {
     std::lock_guard<std::mutex> guard(lock_);
+    if (onlyIfNew && paths_.count(job->path) > 0) return false;
     Index(*job);
     jobs_.push_back(std::move(job));
   }
   importCount_.fetch_add(1);
   target_.SendMessage(app::kMsgJobAdded, 0, reinterpret_cast<intptr_t>(raw));
+  return true;
 }
 
 size_t JobList::Count() const {

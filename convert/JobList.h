@@ -32,6 +32,10 @@ class JobList {
 
   // Appends under the lock, adds 1 to the import count, then sends 1038 with the job.
   void AddJob(std::shared_ptr<ConversionJob> job);
+  // As AddJob, unless a job of the same path is listed: the check and the append are one
+  // step under the lock, so two imports of one file at once list it once. False when
+  // the job was not added.
+  bool AddJobIfNew(std::shared_ptr<ConversionJob> job);
 
   size_t Count() const;
   // The job at the index, or null past the end (read under the lock).
@@ -65,6 +69,7 @@ class JobList {
   bool Cancelled() const { return cancelled_.load(); }
 
  private:
+  bool Append(std::shared_ptr<ConversionJob> job, bool onlyIfNew);
   void Index(const ConversionJob& job);
   void Unindex(const ConversionJob& job);
 

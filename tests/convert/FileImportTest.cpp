@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 
 #include "app/Messages.h"
@@ -107,6 +110,34 @@ TEST(FileImportTest, GivenPathsSkipListedAndMissingOnesButFoldersListAgain) {
   EXPECT_EQ(target.CountOf(app::kMsgImportBegin), 3);
   EXPECT_EQ(target.CountOf(app::kMsgImportEnd), 3);
   EXPECT_EQ(jobs.ImportCount(), 0);
+}
+
+// Two drops of one file at once: both imports start together, so without one step for
+// "is it listed" and "list it" both would find the file missing and list it.
+TEST(FileImportTest, TwoImportsOfOneFileAtOnceListItOnce) {
+  TestFolder folder;
+  const std::string clip = folder.Write("clip.mp4", "abc");
+  for (int round = 0; round < 200; ++round) {
+    convert_test::RecordingTarget target;
+    std::mutex lock;
+    std::condition_variable bothBegun;
+    int begun = 0;
+    target.onMessage = [&](uint32_t message, intptr_t, intptr_t) {
+      if (message != app::kMsgImportBegin) return;
+      std::unique_lock<std::mutex> guard(lock);
+      ++begun;
+      bothBegun.notify_all();
+      bothBegun.wait_for(guard, std::chrono::seconds(5), [&] { return begun >= 2; });
+    };
+    convert::JobList jobs(target);
+    jobs.ImportPaths({clip});
+    jobs.ImportPaths({clip});
+    jobs.WaitForImports();
+    ASSERT_EQ(jobs.Count(), 1u) << "round " << round;
+    const auto ends = target.Messages(app::kMsgImportEnd);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].lParam + ends[1].lParam, 1);
+  }
 }
 
 }  // namespace
