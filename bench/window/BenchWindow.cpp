@@ -24,6 +24,7 @@ void BenchWindow::Expect(int rows) {
   expected_ = rows;
   probesEnded_ = 0;
   jobAdded = probeEnded = statusText = importEnd = layout = paint = everyMessage = HandlerTime{};
+  wholeWindowPaints = 0;
   jobAddedByThousand.assign(static_cast<size_t>(rows / 1000 + 1), HandlerTime{});
   layoutByThousand = paintByThousand = jobAddedByThousand;
   importEnded.reset();
@@ -82,6 +83,9 @@ toolkit::LRESULT BenchWindow::TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM
   const toolkit::LRESULT result = ui::CMainWnd::HandleMessage(toolkit::WM_PAINT, wParam, lParam);
   const Clock::time_point end = Clock::now();
   paint.Add(MillisecondsBetween(laidOut, end));
+  const auto* area = reinterpret_cast<const toolkit::UiRect*>(lParam);
+  const toolkit::UiRect client = GetClientRect();
+  if (area && area->GetWidth() >= client.GetWidth() && area->GetHeight() >= client.GetHeight()) ++wholeWindowPaints;
   if (thousand < paintByThousand.size()) paintByThousand[thousand].Add(MillisecondsBetween(laidOut, end));
   if (!allRowsPainted && allRowsListed) allRowsPainted = end;
   return result;

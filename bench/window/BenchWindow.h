@@ -33,6 +33,9 @@ class BenchWindow : public ui::CMainWnd {
   int ProbesEnded() const { return probesEnded_; }
 
   HandlerTime jobAdded, probeEnded, statusText, importEnd, layout, paint, everyMessage;
+  // Paints of the whole client area: a row added out of view or a new status text should
+  // not need one.
+  int wholeWindowPaints = 0;
   // The cost as the list grows, for each thousand rows listed: adding a row, laying the
   // window out, painting it.
   std::vector<HandlerTime> jobAddedByThousand, layoutByThousand, paintByThousand;

@@ -27,7 +27,6 @@ constexpr double kRowsAfterScanGoalMs = 2000;
 constexpr double kStretchGoalMs = 100;
 // A wheel step is one more stretch of the interface thread.
 constexpr double kWheelStepGoalMs = kStretchGoalMs;
-constexpr int kCapMs = 60 * 60 * 1000;
 
 // Empty files under media names: the scan lists them all, and their probes fail at once.
 std::string MakeEmptyMedia(const std::string& folder, int files) {
@@ -59,6 +58,10 @@ double MillisecondsBetween(BenchWindow::Clock::time_point start, const std::opti
   return end ? std::chrono::duration<double, std::milli>(*end - start).count() : -1;
 }
 
+double SecondsBetween(BenchWindow::Clock::time_point start, BenchWindow::Clock::time_point end) {
+  return std::chrono::duration<double>(end - start).count();
+}
+
 void PrintHandler(ResultLines& out, const std::string& name, const HandlerTime& time) {
   char text[160];
   std::snprintf(text, sizeof text, "%7d calls  mean %8.3f ms  max %8.1f ms  total %9.1f ms", time.count, time.MeanMs(),
@@ -83,7 +86,7 @@ void PrintWheel(ResultLines& out, const WheelSteps& wheel) {
 }  // namespace
 
 int RunImportWindowBench(TimedApplication& application, const std::string& sourceRoot, int files,
-                         const std::string& converter) {
+                         const std::string& converter, int capSeconds) {
   WindowSession session(sourceRoot, converter);
   if (session.Folder().empty() || !session.Open()) {
     std::fputs("window: the window could not be created\n", stderr);
@@ -115,7 +118,9 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
         if (!window.allProbesEnded) return false;
         return window.allRowsPainted.has_value() || now - *window.allProbesEnded > std::chrono::seconds(5);
       },
-      kCapMs);
+      capSeconds * 1000);
+  const BenchWindow::Clock::time_point waitEnd = BenchWindow::Clock::now();
+  const int probesEnded = window.ProbesEnded();
   // The last rows' repaint may still be queued behind the probes' ends.
   WindowSession::RunFor(200);
   gaps.Stop();
@@ -129,7 +134,11 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   std::snprintf(text, sizeof text, "load %.2f before, %.2f after; compiler processes %d before, %d after", loadBefore,
                 LoadAverage(), compilersBefore, CompilersRunning());
   out.Text("machine", text);
-  if (!ended) out.Text("INCOMPLETE", "the run hit its cap before every probe ended");
+  if (!ended) {
+    std::snprintf(text, sizeof text, "the cap of %d s came before every probe ended: %d of %d ended", capSeconds,
+                  probesEnded, files);
+    out.Text("INCOMPLETE", text);
+  }
   const double scanEndMs = MillisecondsBetween(dropTime, window.importEnded);
   out.Value("drop -> scan's end handled", scanEndMs, "ms");
   out.Value("the same scan without a window", headlessScanMs, "ms");
@@ -140,6 +149,7 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   out.AtMost("scan's end -> all rows listed and painted", std::max(0.0, rowsShownMs - scanEndMs), kRowsAfterScanGoalMs,
              "ms");
   out.Value("drop -> every probe ended", MillisecondsBetween(dropTime, window.allProbesEnded), "ms");
+  out.Value("probes ended per second", probesEnded / std::max(1e-3, SecondsBetween(dropTime, waitEnd)), "/s");
   out.Value("rows listed at the end", window.Rows()->RowCount(), "");
   out.AtMost("longest busy stretch (1 ms timer's gap)", gaps.LongestStretchMs(), kStretchGoalMs, "ms");
   out.Value("stretches over 100 ms (timer)", gaps.StretchesOver(100), "");
@@ -160,6 +170,7 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   PrintByThousand(out, "  layout", window.layoutByThousand);
   PrintHandler(out, "paint", window.paint);
   PrintByThousand(out, "  paint", window.paintByThousand);
+  out.Value("paints of the whole window", window.wholeWindowPaints, "");
   PrintHandler(out, "every window message but paints", window.everyMessage);
   int shown = 0;
   for (const TimedApplication::EventKind& kind : application.Kinds()) {

@@ -113,6 +113,9 @@ int RunPreviewMemoryBench(const std::string& sourceRoot, int files, bool emptyFi
     out.Value("rows and previews: after - before", MiB(residentAfter - residentBefore), "MiB");
     out.AtMost("rows and previews: peak - before", MiB(peak - residentBefore), kPreviewGoalMiB, "MiB");
   }
+  std::snprintf(text, sizeof text, "%d calls  mean %.3f ms  max %.1f ms", window.probeEnded.count,
+                window.probeEnded.MeanMs(), window.probeEnded.maxMs);
+  out.Text(emptyFiles ? "probe ended (row filled in)" : "probe ended (row filled in, preview decoded)", text);
   std::fflush(stdout);
   if (window.Rows()->RowCount() != files || (!emptyFiles && previews != files)) return 1;
   return out.AllMet() ? 0 : 3;

@@ -1,12 +1,13 @@
 // bench_window: the real converter window under a long list, on Qt's offscreen platform.
 //
-//   bench_window [all] [--files N] [--previews N]
+//   bench_window [all] [--files N] [--previews N] [--cap SECONDS]
 //     Runs the three parts below, each in a process of its own so its peak memory is its own.
-//   bench_window import [--files N] [--converter PATH]
+//   bench_window import [--files N] [--converter PATH] [--cap SECONDS]
 //     N empty media files (default 10000) dropped on the window: drop to the scan's end,
 //     to all rows listed and painted, to every probe's end; the longest stretch the
 //     interface thread was busy; a wheel step over the full list. --converter links the
-//     program folder's "ffmpeg" elsewhere (e.g. /bin/false: the window's own cost alone).
+//     program folder's "ffmpeg" elsewhere (e.g. /bin/false: the window's own cost alone);
+//     --cap ends the wait for the probes (default 3600 s) and prints the rate they ended at.
 //   bench_window previews [--files N] [--empty 1]
 //     N links to one 1920x1080 clip (default 1000) until every preview shows: resident
 //     memory before, after and at the peak. --empty 1: empty files, the rows' own share.
@@ -30,8 +31,8 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: bench_window [all] [--files N] [--previews N]\n"
-      "       bench_window import [--files N] [--converter PATH]\n"
+      "usage: bench_window [all] [--files N] [--previews N] [--cap SECONDS]\n"
+      "       bench_window import [--files N] [--converter PATH] [--cap SECONDS]\n"
       "       bench_window previews [--files N] [--empty 1]\n"
       "The source tree (for data/) is found through TOVANIX_SOURCE, else the current folder.\n",
       stderr);
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
 
   if (mode == "all") {
     const std::string files = option("--files", "10000"), previews = option("--previews", "1000");
-    int worst = RunPart({"import", "--files", files});
+    int worst = RunPart({"import", "--files", files, "--cap", option("--cap", "3600")});
     worst = std::max(worst, RunPart({"previews", "--files", previews, "--empty", "1"}));
     worst = std::max(worst, RunPart({"previews", "--files", previews}));
     return worst;
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   if (mode == "import") {
     return bench::RunImportWindowBench(application, sourceRoot, std::atoi(option("--files", "10000").c_str()),
-                                       option("--converter", "/usr/bin/ffmpeg"));
+                                       option("--converter", "/usr/bin/ffmpeg"),
+                                       std::atoi(option("--cap", "3600").c_str()));
   }
   return bench::RunPreviewMemoryBench(sourceRoot, std::atoi(option("--files", "1000").c_str()),
                                       option("--empty", "0") == "1");
