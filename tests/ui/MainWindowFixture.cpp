@@ -82,9 +82,10 @@ MainWindowFixture::MainWindowFixture(FixtureOptions options) : options_(std::mov
   convert_test::LinkConverter(folder_.Path());
   std::filesystem::create_directories(OutputFolder());
   std::filesystem::create_directories(MediaFolder());
-  if (!options_.vendorBase.empty()) {
-    std::ofstream(folder_.Path() + "data/vendor.ini") << "base=" << options_.vendorBase << "\n";
-  }
+  // Without a vendor of its own the window's update check goes to a closed loopback
+  // port: refused at once, never a name lookup that may take seconds.
+  const std::string base = options_.vendorBase.empty() ? "http://127.0.0.1:9/" : options_.vendorBase;
+  std::ofstream(folder_.Path() + "data/vendor.ini") << "base=" << base << "\n";
   app::SetProgramDirectoryForTesting(folder_.Path());
   // The settings the program would find: the output folder, the language, and no
   // update server (an address nothing listens on answers at once).
@@ -113,6 +114,10 @@ void MainWindowFixture::CreateWindow() {
   window_ = std::make_unique<ui::CMainWnd>(app::CommandLineImportPaths(options_.arguments));
   window_->Create(nullptr, "Tovanix", toolkit::UI_WNDSTYLE_FRAME, toolkit::WS_EX_ACCEPTFILES, 0, 0, 800, 500);
   toolkit_test::PumpUntil([&] { return window_->IsWindowVisible(); }, 5000);
+  // The start-up update check answers on the status line; let it, so a test's own status
+  // texts are not overwritten behind its back.
+  const std::string checking = window_->StatusText();
+  if (options_.vendorBase.empty()) toolkit_test::PumpUntil([&] { return window_->StatusText() != checking; }, 10000);
   toolkit_test::PumpEvents();
 }
 
