@@ -61,7 +61,7 @@ TEST(CMainWndTest, ClosingDuringABatchStopsConvertersProbesAndTheFeedAtOnce) {
   const std::string media = fixture.MediaFolder();
   std::vector<std::string> clips;
   for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
-    ASSERT_TRUE(ui_test::MakeClip(media + name, "640x360", 30.0));
+    ASSERT_TRUE(ui_test::MakeClip(media + name, "320x180", 30.0));
     clips.push_back(media + name);
   }
   fixture.Drop(clips);
