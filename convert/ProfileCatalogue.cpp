@@ -113,4 +113,20 @@ std::string DisplayText(const EncParamInfo& profile) {
 
 void CopyProfile(const EncParamInfo& from, EncParamInfo& to) { to = from; }
 
+bool FindTarget(const std::string& categoryTitle, const std::string& profileName, EncParamInfo& picked) {
+  CategoryList categories;
+  ProfileList profiles;
+  LoadProfiles(categories, profiles);
+  for (const auto& profile : profiles) {
+    const DisplayCategory* category = CategoryById(categories, profile->categoryId);
+    if (!category || category->title != categoryTitle) continue;
+    if (!profileName.empty() && profile->name != profileName) continue;
+    CopyProfile(*profile, picked);
+    picked.categoryTitle = category->title;
+    picked.tab = TabOfCategory(category->id);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace convert

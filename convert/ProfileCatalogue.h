@@ -35,6 +35,11 @@ int TabOfCategory(int32_t categoryId);
 // "MP4 - (High quality, 1280x720)": title, name, and the resolution when there is one.
 std::string DisplayText(const EncParamInfo& profile);
 
+// The first profile of the category with this title (and with this name, when one is
+// given), as the chooser hands it over: category title and tab filled in. Loads the
+// profile data itself; false when nothing matches.
+bool FindTarget(const std::string& categoryTitle, const std::string& profileName, EncParamInfo& picked);
+
 // Copies every field.
 void CopyProfile(const EncParamInfo& from, EncParamInfo& to);
 

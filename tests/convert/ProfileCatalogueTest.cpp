@@ -143,6 +143,34 @@ TEST(ProfileCatalogueTest, MissingOrMalformedFilesGiveEmptyLists) {
 
 // The shipped data must fit the chooser: ids inside the tab ranges, icons the skin has,
 // every profile in a known category, one profile id per profile.
+TEST(ProfileCatalogueTest, FindTargetPicksByCategoryTitleAndName) {
+  TestFolder folder;
+  folder.Write(convert::kCategoryFile, kCategories);
+  folder.Write(convert::kProfileFile, kProfiles);
+  const struct {
+    const char* title;
+    const char* name;
+    bool found;
+    int profileId;
+    int tab;
+  } cases[] = {
+      {"MP4", "", true, 7, 0},                // the first profile of the first MP4 category
+      {"MP4", "Same as source", true, 8, 0},
+      {"MP3", "", true, 7, 1},
+      {"MKV", "", false, 0, 0},               // a category without profiles
+      {"mp4", "", false, 0, 0},               // titles compare exactly
+      {"MP4", "No such profile", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    convert::EncParamInfo picked;
+    EXPECT_EQ(convert::FindTarget(c.title, c.name, picked), c.found) << c.title << "/" << c.name;
+    if (!c.found) continue;
+    EXPECT_EQ(picked.profileId, c.profileId) << c.title << "/" << c.name;
+    EXPECT_EQ(picked.tab, c.tab);
+    EXPECT_EQ(picked.categoryTitle, c.title);
+  }
+}
+
 TEST(ProfileCatalogueTest, ShippedDataIsConsistent) {
   const std::string data = convert_test::SourceDirectory();
   convert::CategoryList categories;

@@ -1,31 +1,12 @@
 #include "tests/toolkit/ToolkitTestSupport.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <filesystem>
 #include <fstream>
 
 #include "ui/toolkit/CControlUI.h"
 
 namespace toolkit_test {
-
-void PumpEvents() {
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  QCoreApplication::sendPostedEvents();
-}
-
-bool PumpUntil(const std::function<bool()>& condition, int capMilliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > capMilliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/EventPump.h"
 #include "ui/toolkit/WindowImplBase.h"
 
 namespace toolkit_test {
 
 // Processes events until the condition holds; false when it never did (a generous cap
 // keeps a broken test from hanging; no test depends on how long this takes).
-bool PumpUntil(const std::function<bool()>& condition, int capMilliseconds = 10000);
-void PumpEvents();
+inline bool PumpUntil(const std::function<bool()>& condition, int capMilliseconds = 10000) {
+  return toolkit::PumpUntil(condition, capMilliseconds);
+}
+using toolkit::PumpEvents;
 
 // Writes a file into a folder (made when missing).
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -167,22 +167,11 @@ bool MainWindowFixture::WaitForRows(int rows, bool probed, int capMs) {
 }
 
 bool MainWindowFixture::PickTarget(const std::string& categoryTitle, const std::string& profileName) {
-  convert::CategoryList categories;
-  convert::ProfileList profiles;
-  convert::LoadProfiles(categories, profiles);
-  for (const auto& profile : profiles) {
-    const convert::DisplayCategory* category = convert::CategoryById(categories, profile->categoryId);
-    if (!category || category->title != categoryTitle) continue;
-    if (!profileName.empty() && profile->name != profileName) continue;
-    convert::EncParamInfo picked;
-    convert::CopyProfile(*profile, picked);
-    picked.categoryTitle = category->title;
-    picked.tab = convert::TabOfCategory(category->id);
-    window_->HandleMessage(app::kMsgTypeSelect, reinterpret_cast<toolkit::WPARAM>(picked.categoryTitle.c_str()),
-                           reinterpret_cast<toolkit::LPARAM>(&picked));
-    return true;
-  }
-  return false;
+  convert::EncParamInfo picked;
+  if (!convert::FindTarget(categoryTitle, profileName, picked)) return false;
+  window_->HandleMessage(app::kMsgTypeSelect, reinterpret_cast<toolkit::WPARAM>(picked.categoryTitle.c_str()),
+                         reinterpret_cast<toolkit::LPARAM>(&picked));
+  return true;
 }
 
 std::string MainWindowFixture::RowText(int row, const std::string& control) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "EventPump.h"
 #include "SampleMedia.h"
 #include "ScreenComposer.h"
 #include "ShotSession.h"
 #include "app/LanguagePacks.h"
 #include "convert/ConversionJob.h"
+#include "ui/toolkit/EventPump.h"
 #include "ui/CAppAboutWnd.h"
 #include "ui/CAppMenuEx.h"
 #include "ui/toolkit/CShadowWnd.h"
@@ -39,7 +39,7 @@ bool Save(const QImage& picture, const std::string& file) {
 }
 
 QImage PictureOf(std::initializer_list<const toolkit::CWindowWnd*> windows) {
-  PumpEvents();
+  toolkit::PumpEvents();
   ScreenComposer composer;
   for (const toolkit::CWindowWnd* window : windows)
     if (window) composer.Add(*window);
@@ -85,7 +85,7 @@ bool ShootEmptyWindow(ShotSession& session, const std::string& file) {
   // The window checks for updates as it opens; its status line says so until the check
   // ends. Waiting for the end pictures every language at the same moment.
   const std::string checking = app::TextOr("status_checking_update", "正在检查是否有最新版本...");
-  PumpUntil([&] { return session.Window().StatusText() != checking; }, kUpdateCheckCapMs);
+  toolkit::PumpUntil([&] { return session.Window().StatusText() != checking; }, kUpdateCheckCapMs);
   return Save(PictureOf({&session.Window()}), file);
 }
 
@@ -117,16 +117,16 @@ bool ShootBatchUnderWay(ShotSession& session, const std::string& file) {
   const int rows = static_cast<int>(paths.size());
   session.Drop(paths);
   if (!session.WaitForRows(rows, kProbeCapMs)) return Complain(file, "the rows were never all probed");
-  if (!PumpUntil([&] { return PreviewsShown(session, rows); }, kProbeCapMs))
+  if (!toolkit::PumpUntil([&] { return PreviewsShown(session, rows); }, kProbeCapMs))
     Complain(file, "a video row shows no preview");
   if (!session.PickTarget("MP4")) return Complain(file, "no MP4 target in the profiles");
 
   session.Click("btnStart");
-  const bool shown = PumpUntil([&] { return EveryOutcomeShows(session, rows); }, kBatchCapMs);
+  const bool shown = toolkit::PumpUntil([&] { return EveryOutcomeShows(session, rows); }, kBatchCapMs);
   const bool saved = Save(PictureOf({&session.Window()}), file);
   // Stop leaves the rows waiting again; the next pictures need the chooser enabled.
   if (session.Window().Batch()->Running()) session.Click("btnStart");
-  PumpUntil([&] { return !session.Window().Batch()->Running(); }, kBatchCapMs);
+  toolkit::PumpUntil([&] { return !session.Window().Batch()->Running(); }, kBatchCapMs);
   if (!shown) return Complain(file, "the batch never showed converted, failed and converting rows at once");
   return saved;
 }
@@ -134,7 +134,7 @@ bool ShootBatchUnderWay(ShotSession& session, const std::string& file) {
 bool ShootFormatChooser(ShotSession& session, const std::string& file) {
   session.Click("cmbConverTo");
   ui::CAppMenuEx* chooser = nullptr;
-  const bool open = PumpUntil(
+  const bool open = toolkit::PumpUntil(
       [&] {
         chooser = dynamic_cast<ui::CAppMenuEx*>(ui::CAppMenu::LastShown());
         return chooser && chooser->ShownTab() >= 0 && chooser->IsWindowVisible();
@@ -143,11 +143,11 @@ bool ShootFormatChooser(ShotSession& session, const std::string& file) {
   if (!open) return Complain(file, "the format chooser did not open");
   // The shadow redraws on a timer after each size change; picture it once it has.
   toolkit::CShadowWnd* shadow = chooser->GetShadow();
-  PumpUntil([&] { return !shadow || (!shadow->IsRedrawPending() && !shadow->GetLayeredImage().isNull()); },
+  toolkit::PumpUntil([&] { return !shadow || (!shadow->IsRedrawPending() && !shadow->GetLayeredImage().isNull()); },
             kPopupCapMs);
   const bool saved = Save(PictureOf({&session.Window(), shadow, chooser}), file);
   chooser->Close();
-  PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, kPopupCapMs);
+  toolkit::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, kPopupCapMs);
   return saved;
 }
 
@@ -159,10 +159,10 @@ bool ShootAboutBox(ShotSession& session, const std::string& file) {
     return Complain(file, "the about box was not created");
   about.CenterWindow();
   about.ShowWindow(true, true);
-  if (!PumpUntil([&] { return about.IsWindowVisible(); }, kPopupCapMs)) return Complain(file, "the about box never showed");
+  if (!toolkit::PumpUntil([&] { return about.IsWindowVisible(); }, kPopupCapMs)) return Complain(file, "the about box never showed");
   const bool saved = Save(PictureOf({&session.Window(), &about}), file);
   about.Close();
-  PumpUntil([&] { return !about.IsWindow(); }, kPopupCapMs);
+  toolkit::PumpUntil([&] { return !about.IsWindow(); }, kPopupCapMs);
   return saved;
 }
 

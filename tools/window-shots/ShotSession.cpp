@@ -2,12 +2,12 @@
 
 #include <QCursor>
 
-#include "EventPump.h"
 #include "app/APPCONFIG.h"
 #include "app/Application.h"
 #include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "convert/ProfileCatalogue.h"
+#include "ui/toolkit/EventPump.h"
 #include "ui/toolkit/CButtonUI.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CListUI.h"
@@ -25,8 +25,8 @@ ShotSession::ShotSession(const std::string& sourceRoot, const std::string& langu
   window_ = std::make_unique<ui::CMainWnd>();
   if (!window_->Create(nullptr, "Tovanix", toolkit::UI_WNDSTYLE_FRAME, toolkit::WS_EX_ACCEPTFILES, 0, 0, 800, 500))
     return;
-  ready_ = PumpUntil([&] { return window_->IsWindowVisible(); }, 5000);
-  PumpEvents();
+  ready_ = toolkit::PumpUntil([&] { return window_->IsWindowVisible(); }, 5000);
+  toolkit::PumpEvents();
 }
 
 ShotSession::~ShotSession() {
@@ -34,7 +34,7 @@ ShotSession::~ShotSession() {
     window_->Shutdown();
     window_.reset();
   }
-  PumpEvents();
+  toolkit::PumpEvents();
   if (coreStarted_) app::StopCore();
   app::ResetLanguagesForTesting();
 }
@@ -56,7 +56,7 @@ void ShotSession::Click(const std::string& name) {
   window_->HandleMessage(toolkit::WM_MOUSEMOVE, 0, point);
   window_->HandleMessage(toolkit::WM_LBUTTONDOWN, 0, point);
   window_->HandleMessage(toolkit::WM_LBUTTONUP, 0, point);
-  PumpEvents();
+  toolkit::PumpEvents();
 }
 
 void ShotSession::Drop(const std::vector<std::string>& paths) {
@@ -65,7 +65,7 @@ void ShotSession::Drop(const std::vector<std::string>& paths) {
 }
 
 bool ShotSession::WaitForRows(int rows, int capMilliseconds) {
-  return PumpUntil(
+  return toolkit::PumpUntil(
       [&] {
         if (window_->Rows()->RowCount() != rows || window_->Rows()->ImportsRunning() != 0) return false;
         // A row shows its duration once the window has handled the end of its probe.
@@ -77,27 +77,17 @@ bool ShotSession::WaitForRows(int rows, int capMilliseconds) {
 }
 
 bool ShotSession::PickTarget(const std::string& categoryTitle) {
-  convert::CategoryList categories;
-  convert::ProfileList profiles;
-  convert::LoadProfiles(categories, profiles);
-  for (const auto& profile : profiles) {
-    const convert::DisplayCategory* category = convert::CategoryById(categories, profile->categoryId);
-    if (!category || category->title != categoryTitle) continue;
-    convert::EncParamInfo picked;
-    convert::CopyProfile(*profile, picked);
-    picked.categoryTitle = category->title;
-    picked.tab = convert::TabOfCategory(category->id);
-    // The chooser's pick: "typeselect" with the category title and the profile record,
-    // and the choice stored for the next time the chooser opens.
-    window_->HandleMessage(app::kMsgTypeSelect, reinterpret_cast<toolkit::WPARAM>(picked.categoryTitle.c_str()),
-                           reinterpret_cast<toolkit::LPARAM>(&picked));
-    app::APPCONFIG& settings = app::Settings();
-    settings.SetCategoryValue(settings.cattabindex, picked.tab);
-    settings.SetCategoryValue(settings.catleftindex, category->id);
-    settings.SetCategoryValue(settings.catrightindex, profile->profileId);
-    return true;
-  }
-  return false;
+  convert::EncParamInfo picked;
+  if (!convert::FindTarget(categoryTitle, "", picked)) return false;
+  // The chooser's pick: "typeselect" with the category title and the profile record,
+  // and the choice stored for the next time the chooser opens.
+  window_->HandleMessage(app::kMsgTypeSelect, reinterpret_cast<toolkit::WPARAM>(picked.categoryTitle.c_str()),
+                         reinterpret_cast<toolkit::LPARAM>(&picked));
+  app::APPCONFIG& settings = app::Settings();
+  settings.SetCategoryValue(settings.cattabindex, picked.tab);
+  settings.SetCategoryValue(settings.catleftindex, picked.categoryId);
+  settings.SetCategoryValue(settings.catrightindex, picked.profileId);
+  return true;
 }
 
 toolkit::CControlUI* ShotSession::RowControl(int row, const std::string& control) {

@@ -1,10 +1,10 @@
-#include "EventPump.h"
+#include "ui/toolkit/EventPump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
-namespace window_shots {
+namespace toolkit {
 
 void PumpEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -22,4 +22,4 @@ bool PumpUntil(const std::function<bool()>& condition, int capMilliseconds) {
   return true;
 }
 
-}  // namespace window_shots
+}  // namespace toolkit
