@@ -64,6 +64,56 @@ std::string Container(const std::string& report) {
   return report.substr(start, report.find(", from", start) - start);
 }
 
+// Targets of a standard frame size (DVD, VCD, CIF): players and discs take no other.
+bool PromisesFrame(const std::string& categoryTitle) {
+  return categoryTitle == "VOB" || categoryTitle == "MPG" || categoryTitle == "3GP";
+}
+
+// The converter's report of the output's first video stream: "WxH [SAR a:b DAR c:d]".
+std::string FrameAndAspect(const std::string& report) {
+  const size_t stream = report.find("Video: ");
+  if (stream == std::string::npos) return {};
+  const size_t end = report.find(']', stream);
+  const std::string line = report.substr(stream, end == std::string::npos ? 0 : end + 1 - stream);
+  const size_t comma = line.rfind(", ", line.find(" [SAR"));
+  return comma == std::string::npos ? std::string() : line.substr(comma + 2);
+}
+
+TEST(ShippedProfilesTest, TargetsNamingAFrameGiveExactlyThatFrameAndTheSourcesAspect) {
+  TestFolder folder;
+  convert_test::LinkConverter(folder.Path());
+  const std::string source = folder.File("source43.mkv");
+  ASSERT_TRUE(convert_test::MakeClip(source, "320x240", 1, "-c:v libx264 -preset ultrafast -c:a aac -ac 2"));
+  ASSERT_TRUE(script::ScriptHost::LoadScript(convert_test::SourceDirectory() + "data/standard.txt"));
+  struct Case {
+    std::string title;
+    std::string resolution;
+    std::string frameAndAspect;
+  } cases[] = {
+      {"VOB", "720x576", "720x576 [SAR 16:15 DAR 4:3]"},  // PAL DVD
+      {"VOB", "720x480", "720x480 [SAR 8:9 DAR 4:3]"},    // NTSC DVD
+      {"MPG", "720x576", "720x576 [SAR 16:15 DAR 4:3]"},
+      {"3GP", "352x288", "352x288 [SAR 12:11 DAR 4:3]"},  // CIF
+      {"3GP", "176x144", "176x144 [SAR 12:11 DAR 4:3]"},  // QCIF
+      {"GIF", "480x270", "480x360 ["},                    // "480 wide"; GIF keeps no pixel aspect
+      {"MP4", "1280x720", "960x720 [SAR 1:1 DAR 4:3]"},   // a box: fitted, not filled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title + " " + c.resolution);
+    convert::EncParamInfo selection;
+    selection.categoryTitle = c.title;
+    selection.resolution = c.resolution;
+    const convert::ScriptParameters parameters = convert::AskScript("MKV", c.title, c.resolution);
+    ASSERT_FALSE(parameters.failed) << parameters.errorText;
+    const std::string output = folder.File("out." + c.title);
+    const convert::ConversionResult result = convert::RunConversion(
+        convert::BuildConversionCommand(source, parameters.arguments, selection, "320x240", output), 1.0, {});
+    ASSERT_TRUE(result.Succeeded()) << result.errorText;
+    EXPECT_EQ(FrameAndAspect(convert_test::Report(output)).substr(0, c.frameAndAspect.size()), c.frameAndAspect)
+        << convert_test::Report(output);
+  }
+}
+
 TEST(ShippedProfilesTest, EveryProfileGivesAPlayableFileOfTheNamedSize) {
   TestFolder folder;
   convert_test::LinkConverter(folder.Path());
@@ -114,11 +164,15 @@ TEST(ShippedProfilesTest, EveryProfileGivesAPlayableFileOfTheNamedSize) {
       }
       if (expected->second.video.empty()) continue;
 
-      // Fitted into the named box with the aspect kept, or the source's size.
+      // Fitted into the named box with the aspect kept, or the source's size; disc and
+      // phone standards get exactly their frame.
       const convert::FrameSize got = convert::ParseSize(convert::ParseVideoResolution(report));
       double width = 320, height = 180;
       const convert::FrameSize box = convert::ParseSize(selection.resolution);
-      if (box.width > 0 && box.height > 0) {
+      if (box.width > 0 && box.height > 0 && PromisesFrame(selection.categoryTitle)) {
+        width = box.width;
+        height = box.height;
+      } else if (box.width > 0 && box.height > 0) {
         const double scale = std::min(box.width / 320.0, box.height / 180.0);
         width *= scale;
         height *= scale;
