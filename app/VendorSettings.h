@@ -10,6 +10,10 @@ struct VendorSettings {
   std::string hostName;
   std::string baseAddress;  // plain HTTP address of the host, ending with "/"
   std::string scriptKey;    // base64 public key that script signatures are checked with
+  // Limits of the conversion script: seconds for its main chunk and for each getparam
+  // call, and the memory its state may hold.
+  int scriptSeconds = 5;
+  int scriptMemoryMiB = 256;
 };
 
 inline constexpr const char* kDefaultVendorHost = "updates.tovanix.invalid";

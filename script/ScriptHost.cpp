@@ -4,11 +4,15 @@
 #include <lua.h>
 #include <lualib.h>
 
+#include <chrono>
+
 #include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
+#include "app/VendorSettings.h"
 #include "platform/ThreadServices.h"
+#include "script/ScriptLimits.h"
 #include "script/TextFunctions.h"
 #include "script/VeskLibrary.h"
 
@@ -17,6 +21,10 @@ namespace {
 
 std::mutex g_scriptLock;
 lua_State* g_state = nullptr;  // guarded by g_scriptLock
+ScriptLimits g_limits;         // guarded by g_scriptLock
+
+// os.exit would end the program in the middle of conversions, without a word.
+int RefuseExit(lua_State* L) { return luaL_error(L, "os.exit is not available to conversion scripts"); }
 
 // msgprint and print: the arguments through tostring, joined by tabs, to the status line.
 int MessagePrint(lua_State* L) {
@@ -67,6 +75,15 @@ void OpenStandardLibraries(lua_State* L) {
   }
 }
 
+void ReplaceExit(lua_State* L) {
+  lua_getglobal(L, LUA_OSLIBNAME);
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, RefuseExit);
+    lua_setfield(L, -2, "exit");
+  }
+  lua_pop(L, 1);
+}
+
 void SetHostGlobals(lua_State* L) {
   lua_register(L, "msgprint", MessagePrint);
   lua_register(L, "print", MessagePrint);
@@ -87,21 +104,26 @@ bool LoadLocked(const std::string* path) {
     lua_close(g_state);
     g_state = nullptr;
   }
-  lua_State* L = luaL_newstate();
+  const app::VendorSettings vendor = app::LoadVendorSettings();
+  g_limits.SetLimits(std::chrono::seconds(vendor.scriptSeconds), static_cast<size_t>(vendor.scriptMemoryMiB) << 20);
+  lua_State* L = g_limits.NewState();
   if (!L) {
     app::NotifyUser(ScriptHost::ErrorPrefix() + "not enough memory", app::kNotifyStatusLine);
     return false;
   }
   g_state = L;
   OpenStandardLibraries(L);
+  ReplaceExit(L);
   luaopen_vesk(L);
   lua_pop(L, 1);
   SetHostGlobals(L);
   if (!path) return true;
 
   const int top = lua_gettop(L);
+  g_limits.Arm(L);
   int status = luaL_loadfile(L, path->c_str());
   if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  g_limits.Disarm(L);
   if (status == LUA_OK) {
     lua_settop(L, top);
     return true;
@@ -125,6 +147,22 @@ bool ScriptHost::LoadScript() {
 }
 
 std::mutex& ScriptHost::Lock() { return g_scriptLock; }
+
+bool ScriptHost::RunProtected(lua_CFunction function, void* context, std::string& error) {
+  lua_State* L = g_state;
+  if (!L) return false;
+  const int top = lua_gettop(L);
+  // Nothing is pushed that needs memory before the protected call: a failed allocation
+  // (or a finaliser the collector runs then) outside it would end the program.
+  lua_pushcfunction(L, function);
+  lua_pushlightuserdata(L, context);
+  g_limits.Arm(L);
+  const int status = lua_pcall(L, 1, 0, 0);
+  g_limits.Disarm(L);
+  if (status != LUA_OK) error = ErrorMessageAtTop(L);
+  lua_settop(L, top);
+  return status == LUA_OK;
+}
 
 lua_State* ScriptHost::State() { return g_state; }
 

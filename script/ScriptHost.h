@@ -6,26 +6,23 @@
 // batch thread does, to read the active script's entry and load it); no thread ever takes
 // the settings lock while holding the script lock.
 //
-// Calling a global function of the script (what a conversion worker does with getparam):
+// Calling a global function of the script (what a conversion worker does with getparam)
+// goes through RunProtected: everything that touches the state, even the lookup of the
+// function (a script may guard its globals with a raising __index), runs inside the
+// protected call and under the time limit.
 //
-//   #include <lua.h>          // Lua is built as C++: include lua.h/lauxlib.h, never lua.hpp
-//   #include "script/ScriptHost.h"
-//
-//   std::string first;
+//   struct Call { std::string argument, first; } call{argument, {}};
+//   std::string error;
 //   {
 //     std::lock_guard<std::mutex> guard(script::ScriptHost::Lock());
-//     lua_State* L = script::ScriptHost::State();
-//     if (L) {                                    // no state: nothing was ever loaded
-//       const int top = lua_gettop(L);
+//     script::ScriptHost::RunProtected([](lua_State* L) {
+//       Call& call = *static_cast<Call*>(lua_touserdata(L, 1));
 //       lua_getglobal(L, "getparam");
-//       lua_pushstring(L, argument.c_str());
-//       if (lua_pcall(L, 1, 2, 0) == LUA_OK) {
-//         if (const char* s = lua_tostring(L, -2)) first = s;   // copy out under the lock
-//       } else {
-//         error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-//       }
-//       lua_settop(L, top);                       // pop everything pushed and received
-//     }
+//       lua_pushlstring(L, call.argument.data(), call.argument.size());
+//       lua_call(L, 1, 1);
+//       if (const char* s = lua_tostring(L, -1)) call.first = s;   // copy out inside
+//       return 0;
+//     }, &call, error);
 //   }
 //
 // Never keep a pointer into the state (strings, tables) after the lock is released, and
@@ -34,6 +31,7 @@
 #include <string>
 
 struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
 
 namespace script {
 
@@ -41,7 +39,9 @@ class ScriptHost {
  public:
   // Closes the previous state, makes a fresh one with the standard libraries, the vesk
   // table and the host's globals, then loads the file and runs its main chunk. Returns
-  // true when all of that succeeded. On failure "脚本错误：" and the engine's message go
+  // true when all of that succeeded. The main chunk runs under the time limit, and the
+  // state under the memory limit, of data/vendor.ini ("script_seconds", default 5;
+  // "script_memory_mib", default 256). os.exit raises an error. On failure "脚本错误：" and the engine's message go
   // to the log and the status line (NotifyUser), and the new state stays in place with
   // whatever the script defined before the error. Takes the script lock itself.
   static bool LoadScript(const std::string& path);
@@ -53,6 +53,12 @@ class ScriptHost {
   // The current state, or null while no script was ever loaded (or the engine could not
   // make one). Only meaningful while the caller holds Lock().
   static lua_State* State();
+
+  // Calls function(L) with the context as a light userdata, its one argument, in a
+  // protected call under the script's time limit. The caller holds Lock(). False when
+  // there is no state or the call raised an error (error then holds its message, or
+  // "script took too long", or "not enough memory").
+  static bool RunProtected(lua_CFunction function, void* context, std::string& error);
 
   // "脚本错误：" in the ANSI code page.
   static std::string ErrorPrefix();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -28,12 +29,20 @@ namespace {
 
 class RecordingNotices : public app::NotifyHandler {
  public:
-  void ShowStatusLine(const std::string&) override {}
+  void ShowStatusLine(const std::string& text) override {
+    std::lock_guard<std::mutex> guard(lock);
+    statusLines.push_back(text);
+  }
   void ShowBalloon(const std::string&) override {}
   void ShowMessageBox(const std::string& text) override {
     std::lock_guard<std::mutex> guard(lock);
     boxes.push_back(text);
   }
+  std::vector<std::string> StatusLines() {
+    std::lock_guard<std::mutex> guard(lock);
+    return statusLines;
+  }
+  std::vector<std::string> statusLines;
   std::vector<std::string> Boxes() {
     std::lock_guard<std::mutex> guard(lock);
     return boxes;
@@ -478,6 +487,67 @@ TEST_F(BatchSchedulerTest, AFailedJobKeepsTheConvertersReasonWithoutItsBanner) {
   EXPECT_NE(reason.find("not-media.avi"), std::string::npos) << reason;
   EXPECT_EQ(reason.find("version"), std::string::npos) << reason;
   EXPECT_EQ(reason.find("lib"), std::string::npos) << reason;
+}
+
+// Whatever a script does, the program goes on: its failure is a script error on that job's
+// call (or on loading it), after which the job converts with the built-in arguments.
+TEST_F(BatchSchedulerTest, HostileScriptsEndAsScriptErrorsAndTheBatchGoesOn) {
+  // Short limits keep the runaway cases quick.
+  folder.Write("data/vendor.ini", "script_seconds=1\nscript_memory_mib=32\n");
+  WriteRecordingConverter(folder);
+  struct Case {
+    std::string name;
+    std::string source;
+    std::string error;
+  } cases[] = {
+      {"strict globals without getparam",
+       "setmetatable(_G, {__index = function(t, k) error('undef ' .. k) end})\n", "undef getparam"},
+      {"getparam never returns", "function getparam() while true do end end\n", "script took too long"},
+      {"getparam catches its own timeout",
+       "function getparam() while true do pcall(function() while true do end end) end end\n",
+       "script took too long"},
+      {"main chunk never ends", "function getparam() return '', 0 end\nwhile true do end\n", "script took too long"},
+      {"getparam eats memory",
+       "function getparam() local t = {} while true do t[#t + 1] = string.rep('x', 1 << 20) .. #t end end\n",
+       "not enough memory"},
+      {"getparam ends the program", "function getparam() os.exit(3) end\n", "os.exit"},
+      {"main chunk ends the program", "os.exit(true)\n", "os.exit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseScript(c.source);
+    convert::JobList jobs(target);
+    Add(jobs, "a.avi");
+    convert::BatchScheduler scheduler(jobs);
+    // Generous: the cap only tells a hang from a slow machine.
+    auto batch = std::async(std::launch::async, [&] { return scheduler.RunBatch(Request(1)); });
+    if (batch.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << "the batch hangs";
+      std::_Exit(1);
+    }
+    EXPECT_EQ(batch.get().failed, 0);
+    EXPECT_EQ(jobs.JobAt(0)->State(), convert::kJobConverted);
+    std::vector<std::string> notes = notices.Boxes();
+    for (const std::string& line : notices.StatusLines()) notes.push_back(line);
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(),
+                            [&](const std::string& note) { return note.find(c.error) != std::string::npos; }));
+    // The state stays usable for the next script.
+    UseScript("function getparam() return '', 0 end\n");
+  }
+}
+
+// A zero byte ends a script's text, as everywhere else in the script library: what
+// follows it never reaches the converter.
+TEST_F(BatchSchedulerTest, ArgumentsEndAtTheFirstZeroByte) {
+  WriteRecordingConverter(folder);
+  UseScript("function getparam() return '-an\\0 -f null', 0 end\n");
+  convert::JobList jobs(target);
+  Add(jobs, "a.avi");
+  convert::BatchScheduler scheduler(jobs);
+  scheduler.RunBatch(Request(1));
+  const auto runs = Runs(folder);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(std::vector<std::string>(runs[0].begin() + 4, runs[0].end() - 2), std::vector<std::string>{"-an"});
 }
 
 TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) {

@@ -1,0 +1,72 @@
+#include "script/ScriptLimits.h"
+
+#include <lauxlib.h>
+#include <lua.h>
+
+#include <cstdlib>
+
+namespace script {
+namespace {
+
+// Often enough that a loop is noticed within a fraction of a second, rarely enough that
+// the clock reading costs nothing worth measuring.
+constexpr int kInstructionsPerCheck = 10000;
+
+ScriptLimits* LimitsOf(lua_State* L) {
+  void* self = nullptr;
+  lua_getallocf(L, &self);
+  return static_cast<ScriptLimits*>(self);
+}
+
+}  // namespace
+
+lua_State* ScriptLimits::NewState() {
+  used_ = 0;
+  lua_State* L = lua_newstate(&ScriptLimits::Allocate, this);
+  // The same last resort as luaL_newstate's: report and end, never continue undefined.
+  if (L) lua_atpanic(L, [](lua_State* state) {
+    const char* message = lua_tostring(state, -1);
+    lua_writestringerror("PANIC: unprotected error in call to Lua API (%s)\n", message ? message : "?");
+    return 0;
+  });
+  return L;
+}
+
+void ScriptLimits::SetLimits(std::chrono::milliseconds timeLimit, size_t memoryBytes) {
+  timeLimit_ = timeLimit;
+  memoryLimit_ = memoryBytes;
+}
+
+void ScriptLimits::Arm(lua_State* L) {
+  deadline_ = std::chrono::steady_clock::now() + timeLimit_;
+  lua_sethook(L, &ScriptLimits::CountHook, LUA_MASKCOUNT, kInstructionsPerCheck);
+}
+
+void ScriptLimits::Disarm(lua_State* L) { lua_sethook(L, nullptr, 0, 0); }
+
+void* ScriptLimits::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
+  ScriptLimits& limits = *static_cast<ScriptLimits*>(self);
+  // Without a block, oldSize tells the kind of object, not a size.
+  const size_t held = block ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    limits.used_ -= held;
+    return nullptr;
+  }
+  if (newSize > held && limits.used_ - held + newSize > limits.memoryLimit_) return nullptr;
+  void* moved = std::realloc(block, newSize);
+  if (moved) limits.used_ = limits.used_ - held + newSize;
+  return moved;
+}
+
+void ScriptLimits::CountHook(lua_State* L, lua_Debug*) {
+  ScriptLimits* limits = LimitsOf(L);
+  if (std::chrono::steady_clock::now() < limits->deadline_) return;
+  // From now on every instruction fails, so an error caught by the script's own pcall is
+  // raised again at the next instruction after it.
+  lua_sethook(L, &ScriptLimits::CountHook, LUA_MASKCOUNT, 1);
+  lua_pushliteral(L, "script took too long");
+  lua_error(L);
+}
+
+}  // namespace script

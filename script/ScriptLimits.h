@@ -1,0 +1,38 @@
+#pragma once
+// Bounds on what the conversion script may take: time and memory. The main chunk and
+// every getparam call run under a deadline, checked by an instruction-count hook; once
+// it has passed, every further instruction raises "script took too long", so not even a
+// script that catches errors itself can keep running. The state's allocator refuses to
+// hold more than the memory limit, which the engine reports as "not enough memory".
+// Everything here is used under the script lock only.
+#include <chrono>
+#include <cstddef>
+
+struct lua_State;
+struct lua_Debug;
+
+namespace script {
+
+class ScriptLimits {
+ public:
+  // A new state that allocates through these limits; null when even that fails.
+  lua_State* NewState();
+  void SetLimits(std::chrono::milliseconds timeLimit, size_t memoryBytes);
+
+  // Arms the deadline (now + the time limit) on the state until Disarm.
+  void Arm(lua_State* L);
+  void Disarm(lua_State* L);
+
+  size_t BytesHeld() const { return used_; }
+
+ private:
+  static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+  static void CountHook(lua_State* L, lua_Debug* debug);
+
+  std::chrono::milliseconds timeLimit_{5000};
+  size_t memoryLimit_ = 256u << 20;
+  size_t used_ = 0;
+  std::chrono::steady_clock::time_point deadline_{};
+};
+
+}  // namespace script
