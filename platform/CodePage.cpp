@@ -28,6 +28,19 @@ std::string EnvironmentCodePage() {
   return name;
 }
 
+// Length of the bad UTF-8 sequence at p: a lead byte and the continuation bytes that
+// really follow it, so a character cut short costs itself and nothing after it. A byte
+// that starts no character is bad alone.
+size_t BadUtf8Length(const unsigned char* p, size_t left) {
+  size_t declared = 1;
+  if (p[0] >= 0xC2 && p[0] <= 0xDF) declared = 2;
+  else if (p[0] >= 0xE0 && p[0] <= 0xEF) declared = 3;
+  else if (p[0] >= 0xF0 && p[0] <= 0xF4) declared = 4;
+  size_t n = 1;
+  while (n < declared && n < left && (p[n] & 0xC0) == 0x80) ++n;
+  return n;
+}
+
 // Length of the character that starts at p in the given charset, for skipping an
 // unconvertible one. Unknown multibyte charsets advance one byte.
 size_t CharacterLength(const std::string& charset, const unsigned char* p, size_t left) {
@@ -36,13 +49,7 @@ size_t CharacterLength(const std::string& charset, const unsigned char* p, size_
   if (charset == "UTF-16LE" || charset == "UTF-16BE" || charset == "UTF-16") {
     return left >= 2 ? 2 : left;
   }
-  if (charset == "UTF-8") {
-    size_t n = 1;
-    if ((p[0] & 0xE0) == 0xC0) n = 2;
-    else if ((p[0] & 0xF0) == 0xE0) n = 3;
-    else if ((p[0] & 0xF8) == 0xF0) n = 4;
-    return n <= left ? n : left;
-  }
+  if (charset == "UTF-8") return BadUtf8Length(p, left);
   if ((charset == "GBK" || charset == "GB18030" || charset == "BIG5" || charset == "CP936" ||
        charset == "CP950") && p[0] >= 0x81 && left >= 2) {
     return 2;
@@ -88,7 +95,8 @@ std::string CodePageNameForNumber(int codePage) {
 bool ConvertCharset(const std::string& bytes, const std::string& from, const std::string& to,
                     std::string& out) {
   out.clear();
-  if (from == to) {
+  // UTF-8 to UTF-8 still goes through the converter, which finds the broken sequences.
+  if (from == to && from != "UTF-8") {
     out = bytes;
     return true;
   }

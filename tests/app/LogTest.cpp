@@ -72,6 +72,16 @@ TEST_F(LogTest, SizeLimitEmptiesOnlyLogsOverOneMebibyte) {
   }
 }
 
+TEST_F(LogTest, ABadByteCostsOneQuestionMarkAndNothingAfterIt) {
+  platform::SetAnsiCodePageForTesting("UTF-8");
+  ASSERT_TRUE(app::OpenLog(path));
+  app::WriteLog("caf\xE9.mp4");
+  app::CloseLog();
+  platform::SetAnsiCodePageForTesting("");
+  bool mark = false;
+  EXPECT_NE(LogText(mark).find("|caf?.mp4\r\n"), std::string::npos) << LogText(mark);
+}
+
 TEST_F(LogTest, GbkTextsAreConvertedToUtf16) {
   platform::SetAnsiCodePageForTesting("GBK");
   ASSERT_TRUE(app::OpenLog(path));
