@@ -3,6 +3,7 @@
 #include "app/CAppMainApp.h"
 #include "app/PathHelpers.h"
 #include "app/ProductIdentity.h"
+#include "app/ProgramLayout.h"
 
 namespace app {
 namespace {
@@ -15,7 +16,7 @@ void APPCONFIG::LoadMoreSettings() {
   GetCatLeftIndex(true);
   GetCatRightIndex(true);
   std::lock_guard<std::mutex> guard(lock);
-  dataDirectory = ProgramDirectory() + "data/";
+  dataDirectory = UserFilesDirectory() + "data/";
 }
 
 int APPCONFIG::CategoryValue(CConfigItem& item, bool reload) {

@@ -8,6 +8,7 @@
 #include "app/Log.h"
 #include "app/PathHelpers.h"
 #include "app/ProductIdentity.h"
+#include "app/ProgramLayout.h"
 #include "platform/CrashHandler.h"
 #include "platform/ThreadServices.h"
 
@@ -19,8 +20,9 @@ std::unique_ptr<CAppMainApp> g_application;
 bool StartCoreSteps(const std::vector<std::string>& arguments, MainWindowHost* host) {
   // Steps 1 and 2: the crash handlers need the program folder ready before any fault,
   // so it is computed as part of installing them.
-  const std::string programDirectory = ProgramDirectory();
-  platform::InstallCrashHandlers(programDirectory, "Tovanix 2020 (101)");
+  // A read-only or installed program folder sends reports to the user's state folder.
+  const std::string stateDirectory = StateDirectory();
+  platform::InstallCrashHandlers(stateDirectory, "Tovanix 2020 (101)");
 
   if (host) host->AttachToolkit();                       // 3
   if (!platform::InitializeThreadServices()) return false;  // 4
@@ -28,9 +30,10 @@ bool StartCoreSteps(const std::vector<std::string>& arguments, MainWindowHost* h
   ProductIdentity& identity = Identity();                // 5
   g_application = std::make_unique<CAppMainApp>(identity.productName, arguments);  // 6
   Settings().LoadSettings();                             // 7
-  ScanLanguages(programDirectory + "lang/");             // 8
+  ScanLanguages(ShippedFilesDirectory() + "lang/");      // 8
   SelectLanguage(Settings().language.textValue);
-  OpenLog(programDirectory + identity.internalName + ".txt");  // 9
+  OpenLog(stateDirectory + identity.internalName + ".txt");  // 9
+  if (std::string error; !SeedUserScripts(error)) WriteLog("scripts not copied to the user's folder: " + error);
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "app/LanguagePacks.h"
-#include "app/PathHelpers.h"
+#include "app/ProgramLayout.h"
 
 namespace app {
 
@@ -25,7 +25,7 @@ void CAppConfig::LoadSettings() {
   const std::string loaded = savepath.textValue;
   std::string folder = loaded;
   struct stat info;
-  if (folder.empty() || stat(folder.c_str(), &info) != 0) folder = ProgramDirectory();
+  if (folder.empty() || stat(folder.c_str(), &info) != 0) folder = DefaultOutputFolder();
   if (folder.size() >= 2 && folder.back() != '/') folder += '/';
   if (folder != loaded) savepath.SetTextAndSave(store_, folder);
 

@@ -9,12 +9,13 @@
 #include "app/NotifyUser.h"
 #include "app/PathHelpers.h"
 #include "app/ProductIdentity.h"
+#include "app/ProgramLayout.h"
 #include "platform/ChildProcess.h"
 
 namespace app {
 
 std::string ViewLog() {
-  const std::string copy = ProgramDirectory() + Identity().productName + ".txt";
+  const std::string copy = StateDirectory() + Identity().productName + ".txt";
   std::error_code ec;
   std::filesystem::copy_file(LogFilePath(), copy, std::filesystem::copy_options::overwrite_existing, ec);
   if (!platform::SpawnDetached({"xdg-open", copy})) {

@@ -1,6 +1,5 @@
 #include "convert/CommandBuilder.h"
 
-#include "app/PathHelpers.h"
 #include "convert/MediaProbe.h"
 #include "convert/ProfileCatalogue.h"
 #include "platform/CommandLine.h"
@@ -18,7 +17,7 @@ ConverterCommand BuildConversionCommand(const std::string& sourcePath, const std
                                         const EncParamInfo& selection, const std::string& sourceResolution,
                                         const std::string& outputPath) {
   ConverterCommand command;
-  const std::string converter = app::ProgramDirectory() + "ffmpeg";
+  const std::string converter = ConverterPath();
   command.text = "\"" + converter + "\" -i \"" + sourcePath + "\" ";
   command.text += " -threads 2 ";
   command.arguments = {converter, "-i", ConverterFileArgument(sourcePath), "-threads", "2"};

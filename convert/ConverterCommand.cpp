@@ -1,10 +1,10 @@
 #include "convert/ConverterCommand.h"
 
-#include "app/PathHelpers.h"
+#include "app/ProgramLayout.h"
 
 namespace convert {
 
-std::string ConverterPath() { return app::ProgramDirectory() + "ffmpeg"; }
+std::string ConverterPath() { return app::ConverterProgram(); }
 
 std::string ConverterFileArgument(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;

@@ -12,7 +12,7 @@ struct ConverterCommand {
   std::vector<std::string> arguments;
 };
 
-// Program directory + "ffmpeg".
+// The program folder's "ffmpeg", or for an installed copy the one on PATH (app/ProgramLayout.h).
 std::string ConverterPath();
 
 // A file name as the converter must receive it: an absolute path as it is; anything else

@@ -2,7 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include "app/PathHelpers.h"
+#include "app/ProgramLayout.h"
 
 namespace convert {
 namespace {
@@ -60,7 +60,7 @@ void LoadProfileFile(const std::string& path, ProfileList& profiles) {
 void LoadProfiles(CategoryList& categories, ProfileList& profiles) {
   categories.clear();
   profiles.clear();
-  const std::string directory = app::ProgramDirectory();
+  const std::string directory = app::ShippedFilesDirectory();
   LoadCategoryFile(directory + kCategoryFile, categories);
   LoadProfileFile(directory + kProfileFile, profiles);
 }

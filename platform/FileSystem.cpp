@@ -34,6 +34,9 @@ std::string ExecutablePath() {
 
 std::string ConfigHome() { return XdgDirectory("XDG_CONFIG_HOME", ".config"); }
 std::string CacheHome() { return XdgDirectory("XDG_CACHE_HOME", ".cache"); }
+std::string StateHome() { return XdgDirectory("XDG_STATE_HOME", ".local/state"); }
+std::string DataHome() { return XdgDirectory("XDG_DATA_HOME", ".local/share"); }
+std::string UserHome() { return HomeDirectory(); }
 
 std::string TempDirectory() {
   std::string dir = "/tmp";

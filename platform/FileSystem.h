@@ -10,6 +10,11 @@ std::string ExecutablePath();
 // $XDG_CONFIG_HOME, else ~/.config; $XDG_CACHE_HOME, else ~/.cache. No trailing "/".
 std::string ConfigHome();
 std::string CacheHome();
+// $XDG_STATE_HOME, else ~/.local/state; $XDG_DATA_HOME, else ~/.local/share. No trailing "/".
+std::string StateHome();
+std::string DataHome();
+// $HOME, else the user's entry in the password database. No trailing "/".
+std::string UserHome();
 
 // The temporary directory ($TMPDIR, else /tmp), ending with "/".
 std::string TempDirectory();

@@ -9,7 +9,7 @@
 #include "app/MessageTarget.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
-#include "app/PathHelpers.h"
+#include "app/ProgramLayout.h"
 #include "app/ProductIdentity.h"
 #include "app/VendorSettings.h"
 #include "net/HttpClient.h"
@@ -107,7 +107,7 @@ ScriptSyncReport SyncScripts() {
   app::ScriptList local;
   {
     std::lock_guard<std::mutex> lock(settings.lock);
-    settings.dataDirectory = app::ProgramDirectory() + feed.scriptPath;
+    settings.dataDirectory = app::UserFilesDirectory() + feed.scriptPath;
     report.directory = settings.dataDirectory;
     local = settings.scripts;
   }

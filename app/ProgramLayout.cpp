@@ -1,0 +1,129 @@
+#include "app/ProgramLayout.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/PathHelpers.h"
+#include "platform/FileSystem.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kShareFolder = "../share/tovanix/";
+constexpr const char* kCatalogueFile = "script.xml";
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::string AsFolder(const fs::path& path) {
+  std::string folder = path.lexically_normal().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// A folder below a per-user base, made when missing; an unusable base still gives the
+// path, and the first write there reports the error.
+std::string UserFolder(const std::string& base) {
+  const std::string folder = AsFolder(fs::path(base) / "tovanix");
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  return folder;
+}
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  std::string list = path;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string folder = list.substr(start, end - start);
+    // An empty entry means the working folder; an installed program must not pick up a
+    // converter from wherever it was started.
+    if (!folder.empty() && folder[0] == '/') {
+      const std::string candidate = folder + "/" + program;
+      if (!IsDirectory(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool RunsFromInstalledCopy() {
+  const std::string program = ProgramDirectory();
+  return !IsDirectory(program + "data") && IsDirectory(program + kShareFolder + "data");
+}
+
+std::string ShippedFilesDirectory() {
+  const std::string program = ProgramDirectory();
+  return RunsFromInstalledCopy() ? AsFolder(program + kShareFolder) : program;
+}
+
+bool KeepsFilesBesideProgram() {
+  return !RunsFromInstalledCopy() && access(ProgramDirectory().c_str(), W_OK) == 0;
+}
+
+std::string StateDirectory() {
+  return KeepsFilesBesideProgram() ? ProgramDirectory() : UserFolder(platform::StateHome());
+}
+
+std::string UserFilesDirectory() {
+  return KeepsFilesBesideProgram() ? ProgramDirectory() : UserFolder(platform::DataHome());
+}
+
+std::string DefaultOutputFolder() {
+  return KeepsFilesBesideProgram() ? ProgramDirectory() : AsFolder(platform::UserHome());
+}
+
+std::string ConverterProgram() {
+  const std::string beside = ProgramDirectory() + "ffmpeg";
+  if (access(beside.c_str(), F_OK) == 0 || !RunsFromInstalledCopy()) return beside;
+  const std::string found = FindOnPath("ffmpeg");
+  return found.empty() ? beside : found;
+}
+
+bool SeedUserScripts(std::string& error) {
+  if (KeepsFilesBesideProgram()) return true;
+  const fs::path shipped = ShippedFilesDirectory() + "data";
+  const fs::path target = UserFilesDirectory() + "data";
+  std::error_code ec;
+  if (fs::exists(target / kCatalogueFile, ec)) return true;
+  fs::create_directories(target, ec);
+  if (ec) {
+    error = target.string() + ": " + ec.message();
+    return false;
+  }
+  // The scripts first and the catalogue last: a catalogue is only there once every script
+  // it names is, so an interrupted copy is simply done again next time.
+  for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
+    std::error_code kindError;
+    if (entry.path().extension() != ".txt" || !entry.is_regular_file(kindError)) continue;
+    fs::copy_file(entry.path(), target / entry.path().filename(), fs::copy_options::skip_existing, ec);
+    if (ec) break;
+  }
+  if (!ec && fs::exists(shipped / kCatalogueFile)) {
+    fs::copy_file(shipped / kCatalogueFile, target / kCatalogueFile, fs::copy_options::skip_existing, ec);
+  }
+  if (ec) {
+    error = target.string() + ": " + ec.message();
+    return false;
+  }
+  // Installed files are read-only for the user; the copies must not be, or the first
+  // signed download could not replace them.
+  for (const fs::directory_entry& entry : fs::directory_iterator(target, ec)) {
+    std::error_code ignored;
+    fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  return true;
+}
+
+}  // namespace app
