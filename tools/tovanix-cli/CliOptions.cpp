@@ -29,6 +29,9 @@ std::string HelpText() {
          "  -s, --scripts DIR      folder of script.xml and its scripts (default: the program's data/)\n"
          "  -l, --list             list the targets with their ids and exit\n"
          "  -q, --quiet            no progress lines\n"
+         "      --print-commands   convert nothing: print each job's converter command as one JSON line\n"
+         "                         {\"source\":...,\"output\":...,\"argv\":[...]} for another runner\n"
+         "                         (GNU parallel, a cluster's job array); the output folder is made\n"
          "  -h, --help             this text\n"
          "      --check-update     run one manual update check against the vendor site and print what\n"
          "                         the window would show and, per script, downloaded/current/refused\n"
@@ -54,6 +57,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
     std::string text;
     if (argument == "-h" || argument == "--help") {
       options.help = true;
+    } else if (argument == "--print-commands") {
+      options.printCommands = true;
     } else if (argument == "--check-update") {
       options.checkUpdate = true;
     } else if (argument == "-l" || argument == "--list") {

@@ -17,6 +17,7 @@ struct CliOptions {
   bool quiet = false;
   bool help = false;
   bool checkUpdate = false;         // --check-update: one manual update check, then exit
+  bool printCommands = false;       // --print-commands: each job's converter command as JSON, nothing run
 };
 
 // Fills options from the arguments (without the program name). False with a message in

@@ -16,6 +16,7 @@
 #include "convert/ProfileCatalogue.h"
 #include "script/ScriptCatalogue.h"
 #include "tools/tovanix-cli/CliOptions.h"
+#include "tools/tovanix-cli/CommandPrinter.h"
 #include "tools/tovanix-cli/ConsoleTarget.h"
 #include "tools/tovanix-cli/UpdateCheckConsole.h"
 
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    cli::ConsoleTarget target(stdout, options.quiet);
+    cli::ConsoleTarget target(stdout, options.quiet || options.printCommands);
     convert::JobList jobs(target);
     target.SetJobList(&jobs);
     std::vector<std::string> inputs;
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
     jobs.WaitForImports();
     if (jobs.Count() == 0) {
       std::fprintf(stderr, "tovanix-cli: no file found to convert\n");
+    } else if (options.printCommands) {
+      jobs.WaitForProbes();  // the built-in arguments need each source's size
+      status = cli::PrintCommands(jobs, request, stdout) > 0 ? 0 : 1;
     } else {
       std::printf("%zu file(s) to %s in %s\n", jobs.Count(), convert::DisplayText(selection).c_str(),
                   request.outputFolder.c_str());
