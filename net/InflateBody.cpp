@@ -36,6 +36,11 @@ bool InflateBody(const char* bytes, size_t length, size_t pieceSize, std::string
     const int rc = inflate(&stream, Z_NO_FLUSH);
     consumed += chunk - stream.avail_in;
     const size_t produced = piece.size() - stream.avail_out;
+    if (produced > kInflateLimit - text.size()) {
+      text.append(reinterpret_cast<const char*>(piece.data()), kInflateLimit - text.size());
+      inflateEnd(&stream);
+      return false;
+    }
     text.append(reinterpret_cast<const char*>(piece.data()), produced);
     if (rc == Z_STREAM_END) return inflateEnd(&stream) == Z_OK;
     if (rc == Z_BUF_ERROR && produced == 0) break;  // no progress possible: input ends early

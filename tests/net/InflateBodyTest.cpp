@@ -52,4 +52,18 @@ TEST(InflateBodyTest, HeadersAreDetectedAndErrorsKeepWhatCameBefore) {
   EXPECT_EQ(out, text) << "what was inflated before the error is kept";
 }
 
+// A small body that inflates without end (a decompression bomb) stops at the limit
+// instead of taking all memory; a body of exactly the limit is still whole.
+TEST(InflateBodyTest, InflatingStopsAtTheLimit) {
+  std::string text;
+  const std::string bomb = testing_support::Gzip(std::string(net::kInflateLimit + (1u << 20), '\0'));
+  ASSERT_LT(bomb.size(), 100000u);
+  EXPECT_FALSE(net::InflateBody(bomb.data(), bomb.size(), bomb.size() * 10, text));
+  EXPECT_LE(text.size(), net::kInflateLimit);
+
+  const std::string whole = testing_support::Gzip(std::string(net::kInflateLimit, 'w'));
+  EXPECT_TRUE(net::InflateBody(whole.data(), whole.size(), whole.size() * 10, text));
+  EXPECT_EQ(text.size(), net::kInflateLimit);
+}
+
 }  // namespace
