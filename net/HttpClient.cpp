@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +63,9 @@ int32_t PlainGet(const std::string& address, const std::optional<std::string>& a
   transfer.SetReceiveTimeLimit(ReceiveTimeLimitMilliseconds(kReceiveTimeLimitMs));
   if (agent) curl_easy_setopt(curl, CURLOPT_USERAGENT, agent->c_str());
   if (referrer) curl_easy_setopt(curl, CURLOPT_REFERER, referrer->c_str());
+  transfer.SetBodyLimit(kInMemoryBodyLimit);
   const HttpResponse response = transfer.Perform();
+  if (response.bodyCut) return kHttpFailure;
 
   if (response.status == 401 || response.status == 407) return response.Complete() ? kHttpOk : kHttpFailure;
   if (response.status != 200) return kHttpFailure;
@@ -71,14 +74,39 @@ int32_t PlainGet(const std::string& address, const std::optional<std::string>& a
   return kHttpOk;
 }
 
+struct DownloadFile {
+  FILE* file = nullptr;
+  size_t written = 0;
+};
+
 bool WriteToFile(void* context, const char* data, size_t size) {
-  return std::fwrite(data, 1, size, static_cast<FILE*>(context)) == size;
+  auto& download = *static_cast<DownloadFile*>(context);
+  if (size > kDownloadLimit - download.written) return false;  // fails the download
+  download.written += size;
+  return std::fwrite(data, 1, size, download.file) == size;
+}
+
+// A download file this old belongs to no transfer any more (each ends at its deadline,
+// kTransferDeadlineMs): its program was killed before it could remove it.
+constexpr auto kStaleDownloadAge = std::chrono::minutes(10);
+
+void RemoveStaleDownloads(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const auto cutoff = fs::file_time_type::clock::now() - kStaleDownloadAge;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.rfind("download-", 0) != 0 || name.size() < 13 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+    std::error_code ignored;
+    if (entry->is_regular_file(ignored) && entry->last_write_time(ignored) < cutoff) fs::remove(entry->path(), ignored);
+  }
 }
 
 std::string DownloadFolder() {
   const std::string folder = platform::CacheHome() + "/" + app::Identity().internalName + "/downloads/";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
+  RemoveStaleDownloads(folder);
   return folder;
 }
 
@@ -115,8 +143,9 @@ int32_t HttpGetPage(const std::string& address, std::string& text) {
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, ProductAgentText().c_str());
   transfer.SetReceiveTimeLimit(ReceiveTimeLimitMilliseconds(kReceiveTimeLimitMs));
+  transfer.SetBodyLimit(kInMemoryBodyLimit);
   const HttpResponse response = transfer.Perform();
-  if (response.status < 200 || response.status > 299) return kHttpFailure;
+  if (response.bodyCut || response.status < 200 || response.status > 299) return kHttpFailure;
 
   const std::string contentType = response.Header("Content-Type").value_or("");
   const long long length = std::atoll(response.Header("Content-Length").value_or("0").c_str());
@@ -138,6 +167,7 @@ bool UrlDownloadToText(const std::string& address, std::string& text) {
   }
   HttpTransfer transfer;
   bool downloaded = false;
+  DownloadFile download{file};
   if (transfer.Valid()) {
     CURL* curl = transfer.Handle();
     transfer.Restrict("http,https");
@@ -145,7 +175,7 @@ bool UrlDownloadToText(const std::string& address, std::string& text) {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, (std::string("libcurl/") + curl_version_info(CURLVERSION_NOW)->version).c_str());
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     transfer.SetReceiveTimeLimit(ReceiveTimeLimitMilliseconds(kDefaultReceiveTimeLimitMs));
-    transfer.SetBodySink(&WriteToFile, file);
+    transfer.SetBodySink(&WriteToFile, &download);
     const HttpResponse response = transfer.Perform();
     downloaded = response.result == CURLE_OK && response.status >= 200 && response.status <= 299;
   }
@@ -210,7 +240,10 @@ void HttpSendData(const std::string& host, const std::string& path,
   } else {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verbName);
+  // A POST is libcurl's own method once it has a body, and only then does libcurl follow
+  // a 303 with a GET, as HTTP says; a custom method would be sent again to the new
+  // address, without the body.
+  if (verb != kVerbPost) curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verbName);
 
   const HttpResponse response = transfer.Perform();
   if (!response.Complete() || response.status != 200) return;

@@ -10,6 +10,12 @@
 
 namespace net {
 
+// Bodies kept in memory (the three GETs) fail their request beyond this size, and a
+// download to disk beyond kDownloadLimit: a feed is small, and a server sending without
+// end must not take the program's memory or disk.
+inline constexpr size_t kInMemoryBodyLimit = 16u << 20;
+inline constexpr size_t kDownloadLimit = 64u << 20;
+
 // Result codes of the three GET operations; 0 or more is success.
 inline constexpr int32_t kHttpOk = 0;
 inline constexpr int32_t kHttpFailure = static_cast<int32_t>(0x80000000u);

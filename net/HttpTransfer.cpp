@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <mutex>
+#include <stdexcept>
 
 #include "net/HttpClient.h"
 
@@ -121,7 +122,9 @@ HttpResponse HttpTransfer::Perform() {
   return std::move(response_);
 }
 
-size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
+// The callbacks run inside libcurl, which is C: an exception (no memory for the body)
+// must end the transfer there instead of unwinding through it.
+size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) try {
   auto* transfer = static_cast<HttpTransfer*>(self);
   const size_t bytes = size * count;
   if (transfer->sink_) return transfer->sink_(transfer->sinkContext_, data, bytes) ? bytes : 0;
@@ -134,6 +137,8 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
   }
   body.append(data, bytes);
   return bytes;
+} catch (const std::exception&) {
+  return 0;
 }
 
 int HttpTransfer::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
@@ -152,7 +157,7 @@ int HttpTransfer::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl
   return silent.count() >= transfer->receiveLimitMs_ ? 1 : 0;  // non-zero aborts
 }
 
-size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
+size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) try {
   auto* transfer = static_cast<HttpTransfer*>(self);
   const size_t bytes = size * count;
   transfer->lastActivity_ = std::chrono::steady_clock::now();
@@ -169,6 +174,8 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)
                                              TrimBlanks(line.substr(colon + 1)));
   }
   return bytes;
+} catch (const std::exception&) {
+  return 0;
 }
 
 }  // namespace net

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <regex>
 #include <thread>
 
@@ -97,6 +99,27 @@ class HttpClientTest : public ::testing::Test {
         return sink.write("x", 1);
       });
     });
+    // Bodies around the in-memory and the download limits, with and without a length.
+    auto sized = [](size_t size, bool withLength) {
+      return [size, withLength](const httplib::Request&, httplib::Response& res) {
+        if (withLength) {
+          res.set_content(std::string(size, 'b'), "text/plain");
+          return;
+        }
+        res.set_chunked_content_provider("text/plain", [size](size_t offset, httplib::DataSink& sink) {
+          if (offset >= size) {
+            sink.done();
+            return true;
+          }
+          const std::string piece(std::min<size_t>(65536, size - offset), 'b');
+          return sink.write(piece.data(), piece.size());
+        });
+      };
+    };
+    routes.Get("/at-limit", sized(net::kInMemoryBodyLimit, true));
+    routes.Get("/over-limit", sized(net::kInMemoryBodyLimit + 1, true));
+    routes.Get("/over-limit-chunked", sized(net::kInMemoryBodyLimit + (1u << 20), false));
+    routes.Get("/over-download-limit", sized(net::kDownloadLimit + (1u << 20), false));
     routes.Get("/half", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(100, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
         if (offset == 0) return sink.write("0123456789", 10);
@@ -302,6 +325,55 @@ TEST_F(HttpClientTest, DownloadGoesThroughTheCacheFolderAndLeavesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(cache));
 }
 
+// Bodies are kept in memory only up to a limit: a longer one fails the request instead
+// of taking the program's memory.
+TEST_F(HttpClientTest, BodiesOverTheLimitFailTheGets) {
+  using Get = int32_t (*)(const std::string&, std::string&);
+  const std::pair<const char*, Get> gets[] = {
+      {"simple", &net::HttpGetSimple},
+      {"referrer", [](const std::string& address, std::string& text) {
+         return net::HttpGetWithReferer(address, std::nullopt, text);
+       }},
+      {"page", &net::HttpGetPage},
+  };
+  for (const auto& [name, get] : gets) {
+    SCOPED_TRACE(name);
+    std::string text;
+    EXPECT_EQ(get(server.Url("/at-limit"), text), net::kHttpOk);
+    EXPECT_EQ(text.size(), net::kInMemoryBodyLimit);
+    for (const char* path : {"/over-limit", "/over-limit-chunked"}) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(get(server.Url(path), text), net::kHttpFailure);
+      EXPECT_EQ(text, "");
+    }
+  }
+}
+
+TEST_F(HttpClientTest, DownloadsOverTheLimitFailAndLeaveNoFile) {
+  std::string text;
+  EXPECT_FALSE(net::UrlDownloadToText(server.Url("/over-download-limit"), text));
+  EXPECT_EQ(text, "");
+  const std::string cache = folder.File("cache/" + app::Identity().internalName + "/downloads");
+  EXPECT_TRUE(std::filesystem::is_empty(cache));
+}
+
+// A killed program leaves its download file behind; the next download clears those no
+// transfer can still be writing (every transfer ends at its deadline).
+TEST_F(HttpClientTest, ADownloadRemovesFilesLeftByKilledRuns) {
+  const std::string cache = folder.File("cache/" + app::Identity().internalName + "/downloads/");
+  const std::string stale = folder.Write("cache/" + app::Identity().internalName + "/downloads/download-OLD123.tmp", "x");
+  const std::string running = folder.Write("cache/" + app::Identity().internalName + "/downloads/download-NEW123.tmp", "x");
+  const std::string foreign = folder.Write("cache/" + app::Identity().internalName + "/downloads/notes.txt", "x");
+  for (const std::string& path : {stale, foreign}) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+  std::string text;
+  ASSERT_TRUE(net::UrlDownloadToText(server.Url("/page"), text));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+}
+
 class HttpSendDataTest : public HttpClientTest {
  protected:
   HttpSendDataTest() {
@@ -322,6 +394,9 @@ class HttpSendDataTest : public HttpClientTest {
     });
     routes.Post("/large", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(net::kSendDataBodyLimit + 5000, 'L'), "text/plain");
+    });
+    routes.Post("/see-other", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/echo", 303);
     });
     routes.Post("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
@@ -408,6 +483,18 @@ TEST_F(HttpSendDataTest, BodyBeyondTheLimitIsCut) {
   net::HttpSendData(Host(), "/large", {}, "", false, net::kVerbPost, text, cookie);
   EXPECT_EQ(text.size(), net::kSendDataBodyLimit);
   EXPECT_EQ(text.find_first_not_of('L'), std::string::npos);
+}
+
+// "See other" answers a POST with where to GET the result.
+TEST_F(HttpSendDataTest, APostAnsweredWithSeeOtherIsFollowedWithAGet) {
+  net::HttpSendData(Host(), "/see-other", {}, "form=1", false, net::kVerbPost, text, cookie);
+  EXPECT_EQ(text, "plain reply");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, "form=1");
+  EXPECT_EQ(requests[1].method, "GET");
+  EXPECT_EQ(requests[1].path, "/echo");
 }
 
 TEST_F(HttpSendDataTest, VerbsByNumber) {
