@@ -95,6 +95,7 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   BenchWindow& window = session.Window();
   const std::vector<std::string> dropped = {MakeEmptyMedia(session.Folder(), files)};
   const double headlessScanMs = ScanWithoutWindow(dropped);
+  const long residentBefore = ResidentKiB();
   const int compilersBefore = CompilersRunning();
   const double loadBefore = LoadAverage();
 
@@ -151,6 +152,8 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   out.Value("drop -> every probe ended", MillisecondsBetween(dropTime, window.allProbesEnded), "ms");
   out.Value("probes ended per second", probesEnded / std::max(1e-3, SecondsBetween(dropTime, waitEnd)), "/s");
   out.Value("rows listed at the end", window.Rows()->RowCount(), "");
+  out.Value("resident before the drop", ResidentKiB() > 0 ? residentBefore / 1024.0 : 0, "MiB");
+  out.Value("resident after, with every row", ResidentKiB() / 1024.0, "MiB");
   out.AtMost("longest busy stretch (1 ms timer's gap)", gaps.LongestStretchMs(), kStretchGoalMs, "ms");
   out.Value("stretches over 100 ms (timer)", gaps.StretchesOver(100), "");
   out.Value("stretches over 16 ms (timer)", gaps.StretchesOver(16), "");
