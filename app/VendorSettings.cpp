@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/KeyValueFile.h"
-#include "app/PathHelpers.h"
+#include "app/ProgramLayout.h"
 
 namespace app {
 namespace {
@@ -22,7 +22,7 @@ int PositiveNumber(const std::string& text, int fallback) {
 
 }  // namespace
 
-std::string VendorSettingsPath() { return ProgramDirectory() + "data/vendor.ini"; }
+std::string VendorSettingsPath() { return ShippedFilesDirectory() + "data/vendor.ini"; }
 
 VendorSettings LoadVendorSettings() {
   VendorSettings settings;
