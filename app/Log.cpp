@@ -56,9 +56,12 @@ bool OpenLog(const std::string& path) {
   g_logFd = -1;
   g_logPath = path;
 
-  struct stat before;
-  const bool existed = stat(path.c_str(), &before) == 0;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Appending: the window and the command-line converter write this file at once, and
+  // with O_APPEND each line's one write lands at the end as it is then. Only the process
+  // that made the file writes its mark.
+  int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const bool existed = fd < 0;
+  if (existed) fd = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) == 0 && info.st_size > kLogSizeLimit) {
@@ -67,7 +70,6 @@ bool OpenLog(const std::string& path) {
       return false;
     }
   }
-  lseek(fd, 0, SEEK_END);
   if (!existed) WriteAllBytes(fd, std::string("\xFF\xFE", 2));
   g_logFd = fd;
   return WriteAllBytes(fd, ToUtf16Bytes(FileTimeStamp() + "|" + LogStartText() + "\r\n"));
@@ -78,7 +80,6 @@ bool WriteLog(const std::string& text) {
   const std::string line = ToUtf16Bytes(FileTimeStamp() + "|" + text + "\r\n");
   std::lock_guard<std::mutex> lock(g_logLock);
   if (g_logFd < 0) return false;
-  lseek(g_logFd, 0, SEEK_END);
   return WriteAllBytes(g_logFd, line);
 }
 

@@ -1,6 +1,8 @@
 #include "app/Log.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -80,6 +82,37 @@ TEST_F(LogTest, ABadByteCostsOneQuestionMarkAndNothingAfterIt) {
   platform::SetAnsiCodePageForTesting("");
   bool mark = false;
   EXPECT_NE(LogText(mark).find("|caf?.mp4\r\n"), std::string::npos) << LogText(mark);
+}
+
+// The window and the command-line converter share one log: lines of two processes
+// writing at once must all arrive, whole.
+TEST_F(LogTest, TwoProcessesWritingAtOnceLoseNoLine) {
+  constexpr int kLines = 5000;
+  ASSERT_TRUE(app::OpenLog(path));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A process of its own opens the log itself, as the other program does.
+    if (!app::OpenLog(path)) _exit(2);
+    for (int i = 0; i < kLines; ++i) app::WriteLog("child line");
+    _exit(0);
+  }
+  for (int i = 0; i < kLines; ++i) app::WriteLog("parent line");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  app::CloseLog();
+
+  bool mark = false;
+  const std::string text = LogText(mark);
+  EXPECT_TRUE(mark);
+  auto count = [&text](const std::string& line) {
+    int found = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("|child line\r\n"), kLines);
+  EXPECT_EQ(count("|parent line\r\n"), kLines);
 }
 
 TEST_F(LogTest, GbkTextsAreConvertedToUtf16) {
