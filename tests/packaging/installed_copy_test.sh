@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An installed copy used as a user uses it: read-only, from its own tree, with a home of
 # its own. The tree comes from `cmake --install` or from a Debian package.
-# Usage: installed_copy_test.sh install BUILD_DIR | deb PACKAGE.deb
+# Usage: installed_copy_test.sh install BUILD_DIR | package BUILD_DIR
 set -euo pipefail
 mode=$1
 source=$2
@@ -14,7 +14,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 root=$work/root
 case $mode in
   install) cmake --install "$source" --prefix "$root/usr" >/dev/null ;;
-  deb) dpkg-deb -x "$source" "$root" ;;
+  package)
+    deb=$("$(dirname "$0")/../../scripts/package.sh" --from "$source" "$work/package")
+    [[ $(basename "$deb") =~ ^tovanix_[0-9.]+_$(dpkg --print-architecture)\.deb$ ]] || fail "package named $deb"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for needed in ffmpeg libc6 libqt6core6; do
+      [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed: $depends"
+    done
+    dpkg-deb -x "$deb" "$root"
+    ;;
   *) fail "unknown mode $mode" ;;
 esac
 prefix=$root/usr
