@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/ThreadServices.h"
+
 namespace app {
 namespace {
 
@@ -32,6 +34,7 @@ std::string Absolute(const std::string& path, bool normal) {
 }
 
 void DeleteWhileItStays(const std::string& path) {
+  platform::InitializeThreadServices();
   for (;;) {
     struct stat info;
     // lstat: a link is judged by itself, so its target is never touched.

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/CrashHandler.h"
+
 extern char** environ;
 
 namespace platform {
@@ -36,6 +38,7 @@ ChildProcess::~ChildProcess() {
     // Nobody waits for this child any more: let a reaper collect it later.
     pid_t pid = pid_;
     std::thread([pid] {
+      EnsureThreadSignalStack();
       int raw;
       while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
       }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <memory>
+#include <new>
 #include <typeinfo>
 
 namespace platform {
@@ -220,6 +222,37 @@ void InstallCrashHandlers(const std::string& reportFolder, const std::string& pr
 
   std::set_terminate(OnTerminate);
 }
+
+namespace {
+
+// Lives as long as its thread; the stack is switched off before its memory goes.
+class ThreadSignalStack {
+ public:
+  ThreadSignalStack() : memory_(new (std::nothrow) char[kSize]) {
+    stack_t current{};
+    // A thread that already has one (the installing thread) keeps it.
+    if (!memory_ || (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))) return;
+    stack_t stack{};
+    stack.ss_sp = memory_.get();
+    stack.ss_size = kSize;
+    installed_ = sigaltstack(&stack, nullptr) == 0;
+  }
+  ~ThreadSignalStack() {
+    if (!installed_) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+  }
+
+ private:
+  static constexpr size_t kSize = 64 * 1024;
+  std::unique_ptr<char[]> memory_;
+  bool installed_ = false;
+};
+
+}  // namespace
+
+void EnsureThreadSignalStack() { thread_local ThreadSignalStack stack; }
 
 std::string CrashReportPathForTesting(long long unixSeconds) {
   char path[4200];

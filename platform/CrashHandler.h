@@ -10,6 +10,12 @@ namespace platform {
 // uses only async-signal-safe calls.
 void InstallCrashHandlers(const std::string& reportFolder, const std::string& productLine);
 
+// Gives the calling thread an alternate signal stack of its own (once; it goes with the
+// thread), so a stack overflow there still leaves a report: the handler cannot run on the
+// stack that overflowed. The installing thread gets one from InstallCrashHandlers;
+// InitializeThreadServices calls this for every thread the program starts.
+void EnsureThreadSignalStack();
+
 // The report file name for a given time: folder + "YYYY-MM-DD_HH-MM-SS" + ".dmp".
 // The time stamp uses the local-time offset captured at installation.
 std::string CrashReportPathForTesting(long long unixSeconds);

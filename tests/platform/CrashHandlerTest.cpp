@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -41,7 +42,15 @@ TEST(CrashHandlerTest, FatalSignalsAndUnhandledExceptionsLeaveAReport) {
       {"abort", "SIGABRT", 128 + SIGABRT},
       {"throw", "nobody catches this", 128 + SIGABRT},
       {"raise-fpe", "SIGFPE", 128 + SIGFPE},
+      // The overflowed stack has no room for the handler: it needs the thread's own
+      // alternate stack.
+      {"thread-overflow", "SIGSEGV", 128 + SIGSEGV},
   };
+  // The sanitizers give each thread an alternate stack of their own; the program as
+  // shipped has only what it makes itself.
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string keptOptions = sanitizerOptions ? sanitizerOptions : "";
+  setenv("ASAN_OPTIONS", (keptOptions + ":use_sigaltstack=0").c_str(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     testing_support::TestFolder folder;
@@ -52,6 +61,7 @@ TEST(CrashHandlerTest, FatalSignalsAndUnhandledExceptionsLeaveAReport) {
     EXPECT_NE(report.find("backtrace:"), std::string::npos);
     EXPECT_NE(report.find("thread: "), std::string::npos);
   }
+  if (sanitizerOptions) setenv("ASAN_OPTIONS", keptOptions.c_str(), 1); else unsetenv("ASAN_OPTIONS");
 }
 
 TEST(CrashHandlerTest, ReportNameUsesLocalTimeStamp) {

@@ -1,11 +1,21 @@
 // Installs the crash handlers with the folder given, then crashes as asked:
-// crash_child FOLDER segv|abort|throw|divide
+// crash_child FOLDER segv|abort|throw|raise-fpe|thread-overflow
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/CrashHandler.h"
+#include "platform/ThreadServices.h"
+
+// Recurses until the thread's stack runs out; the frame's buffer gets there quickly.
+int Overflow(int depth) {
+  volatile char frame[4096];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  if (frame[0] == 127 && depth < 0) return 0;  // never: keeps the compiler from calling the recursion endless
+  return Overflow(depth + 1) + frame[0];
+}
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
@@ -20,6 +30,12 @@ int main(int argc, char** argv) {
     throw std::runtime_error("nobody catches this");
   } else if (mode == "raise-fpe") {
     std::raise(SIGFPE);
+  } else if (mode == "thread-overflow") {
+    // A worker as the program starts them.
+    std::thread([] {
+      platform::InitializeThreadServices();
+      Overflow(0);
+    }).join();
   }
   return 0;
 }
