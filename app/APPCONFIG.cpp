@@ -1,5 +1,8 @@
 #include "app/APPCONFIG.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "app/CAppMainApp.h"
 #include "app/PathHelpers.h"
 #include "app/ProductIdentity.h"
@@ -8,10 +11,22 @@
 namespace app {
 namespace {
 std::unique_ptr<APPCONFIG> g_settings;
+
+// A negative count means nothing, so the default holds; more converters than four per
+// core only slow each other down (and 200,000 of them stall the machine). 0 stays: it
+// converts nothing.
+int BoundedWorkerCount(int stored) {
+  constexpr int kDefaultWorkers = 3;
+  const int most = 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (stored < 0) return kDefaultWorkers;
+  return std::min(stored, most);
 }
+
+}  // namespace
 
 void APPCONFIG::LoadMoreSettings() {
   maxthread.Load(store_);
+  maxthread.intValue = BoundedWorkerCount(maxthread.intValue);
   GetCatTabIndex(true);
   GetCatLeftIndex(true);
   GetCatRightIndex(true);

@@ -25,7 +25,11 @@ void CAppConfig::LoadSettings() {
   const std::string loaded = savepath.textValue;
   std::string folder = loaded;
   struct stat info;
-  if (folder.empty() || stat(folder.c_str(), &info) != 0) folder = DefaultOutputFolder();
+  // A relative path would depend on where the program was started, and a file is no
+  // place for outputs: both count as no folder at all.
+  if (folder.empty() || folder.front() != '/' || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    folder = DefaultOutputFolder();
+  }
   if (folder.size() >= 2 && folder.back() != '/') folder += '/';
   if (folder != loaded) savepath.SetTextAndSave(store_, folder);
 

@@ -4,7 +4,9 @@
 
 #include <QSettings>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "app/CAppMainApp.h"
 #include "tests/support/TestFolder.h"
@@ -52,6 +54,7 @@ TEST_F(APPCONFIGTest, FirstRunWritesOnlyOutputFolderAndLanguage) {
 
 TEST_F(APPCONFIGTest, OutputFolderIsNormalisedOrReplaced) {
   std::filesystem::create_directories(folder.File("out"));
+  folder.Write("notes.txt", "a file");
   struct Case {
     std::string stored;
     std::string loaded;
@@ -60,6 +63,9 @@ TEST_F(APPCONFIGTest, OutputFolderIsNormalisedOrReplaced) {
       {folder.Path() + "out", folder.Path() + "out/", true},
       {folder.Path() + "out/", folder.Path() + "out/", false},
       {folder.Path() + "deleted/", folder.Path(), true},
+      // Relative to wherever the program happens to start: no folder the user chose.
+      {"out/", folder.Path(), true},
+      {folder.Path() + "notes.txt", folder.Path(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -75,6 +81,27 @@ TEST_F(APPCONFIGTest, OutputFolderIsNormalisedOrReplaced) {
     EXPECT_EQ(config.savepath.textValue, c.loaded);
     EXPECT_EQ(Stored("savepath").toString().toStdString(), c.loaded);
     EXPECT_EQ(std::filesystem::last_write_time(storeFile) != modifiedBefore, c.rewritten);
+  }
+}
+
+// A stored worker count the machine cannot take counts as the nearest sensible one; 0
+// keeps its meaning (convert nothing).
+TEST_F(APPCONFIGTest, WorkerCountsOutsideWhatTheMachineTakesAreBounded) {
+  const int most = 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  struct Case {
+    int stored;
+    int loaded;
+  } cases[] = {{-1, 3}, {-200000, 3}, {0, 0}, {1, 1}, {most, most}, {most + 1, most}, {200000, most}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    {
+      app::APPCONFIG writer(app::kRegistryRoot, "Tovanix");
+      writer.maxthread.intValue = c.stored;
+      writer.Save(writer.maxthread);
+    }
+    app::APPCONFIG config(app::kRegistryRoot, "Tovanix");
+    config.LoadSettings();
+    EXPECT_EQ(config.maxthread.intValue, c.loaded);
   }
 }
 
