@@ -32,7 +32,9 @@ for file in bin/tovanix bin/tovanix-cli share/tovanix/data/script.xml share/tova
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 [ ! -e "$prefix/share/tovanix/data/vendor.ini" ] || fail "a developer's vendor.ini was installed"
-for file in ${TOVANIX_EXPECT_FILES:-}; do
+for file in share/applications/tovanix.desktop share/metainfo/org.tovanix.Tovanix.metainfo.xml \
+            share/icons/hicolor/16x16/apps/tovanix.png share/icons/hicolor/256x256/apps/tovanix.png \
+            share/man/man1/tovanix-cli.1.gz; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 

@@ -36,10 +36,14 @@ void DrawCircularArrow(QPainter& painter, QPointF centre, qreal radius, qreal st
 
 } // namespace
 
-QImage ToolIcons::Logo() {
-    QImage image = Drawing::Blank(73, 73);
+QImage ToolIcons::Logo() { return LogoAt(73); }
+
+QImage ToolIcons::LogoAt(int size) {
+    QImage image = Drawing::Blank(size, size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Scaled as a drawing, not as pixels, so a 256 px icon is as sharp as the 73 px logo.
+    painter.scale(size / 73.0, size / 73.0);
 
     QLinearGradient fill(0, 2, 0, 71);
     fill.setColorAt(0, QColor(0x3B, 0xB9, 0xF5));

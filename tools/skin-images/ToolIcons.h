@@ -9,6 +9,7 @@ namespace skinimages {
 class ToolIcons {
 public:
     static QImage Logo();              // 73 x 73
+    static QImage LogoAt(int size);    // the logo drawn at size x size (the application icons)
     static QImage NewVersionDot();     // 16 x 16
     static QImage ConvertTab();        // 24 x 24
     static QImage TabArrow();          // 14 x 8

@@ -15,7 +15,8 @@ bool ParseCount(const std::string& text, int& value) {
 
 std::string HelpText() {
   return "Usage: tovanix-cli [options] FILE|FOLDER...\n"
-         "Converts media files with the converter beside the program, as the Tovanix window does.\n"
+         "Converts media files with the converter beside the program (an installed copy without one uses\n"
+         "ffmpeg on PATH), as the Tovanix window does.\n"
          "Folders are searched with their sub-folders; files without a \".\" in their name are left out.\n"
          "\n"
          "Target (one of):\n"
