@@ -58,6 +58,9 @@ void CControlUI::SetBkImage(const std::string& image) {
 void CControlUI::SetPos(UiRect rc, bool needInvalidate) {
   if (rc.right < rc.left) rc.right = rc.left;
   if (rc.bottom < rc.top) rc.bottom = rc.top;
+  // A layout places every visible control again; one that stays where it was asks for
+  // no repaint, or each new row would repaint the whole window.
+  if (rc == m_rcItem) return;
   if (needInvalidate) Invalidate();
   m_rcItem = rc;
   if (needInvalidate) Invalidate();

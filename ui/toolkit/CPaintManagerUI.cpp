@@ -147,6 +147,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   m_channel->Close();
   Managers().erase(std::remove(Managers().begin(), Managers().end(), this), Managers().end());
   delete m_tooltipTimer;
+  delete m_repaintTimer;
   CControlUI* root = m_pRoot;
   m_pRoot = nullptr;
   m_pFocus = m_pEventHover = m_pEventClick = m_pEventRClick = m_pTooltipControl = m_pHotRow = nullptr;
@@ -495,7 +496,16 @@ bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* filter) { return Rem
 
 void CPaintManagerUI::NeedUpdate() {
   m_bUpdateNeeded = true;
-  Invalidate();
+  // The whole window is repainted, but at most once a frame: a burst of changes (a
+  // folder's thousands of rows, each added in a turn of its own) costs one paint per
+  // frame, not one per change.
+  if (!m_repaintTimer) {
+    m_repaintTimer = new QTimer();
+    m_repaintTimer->setSingleShot(true);
+    m_repaintTimer->setInterval(kRepaintFrameMs);
+    QObject::connect(m_repaintTimer, &QTimer::timeout, [this] { Invalidate(); });
+  }
+  if (!m_repaintTimer->isActive()) m_repaintTimer->start();
   // Lay out even when nothing paints (hidden or offscreen windows).
   if (!m_bLayoutPosted) {
     m_bLayoutPosted = m_channel->Post([this] {

@@ -231,6 +231,8 @@ class CPaintManagerUI {
   bool m_bMouseInside = false;
   bool m_bRehoverPosted = false;
   QTimer* m_tooltipTimer = nullptr;
+  QTimer* m_repaintTimer = nullptr;
+  static constexpr int kRepaintFrameMs = 30;
   CControlUI* m_pTooltipControl = nullptr;
 };
 
