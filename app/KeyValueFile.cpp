@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/CodePage.h"
+
 namespace app {
 namespace {
 
@@ -49,8 +51,19 @@ KeyValueFile::KeyValueFile(const std::string& path) : path_(path) {
     std::fflush(stdout);
     return;
   }
+  // A file that starts with the UTF-8 mark is UTF-8 (the language packs are shipped so);
+  // its keys and values are handed out in the code page like those of any other file.
+  static const std::string kUtf8Mark = "\xEF\xBB\xBF";
+  char start[3] = {};
+  in.read(start, 3);
+  const bool utf8 = in.gcount() == 3 && std::string(start, 3) == kUtf8Mark;
+  if (!utf8) {
+    in.clear();
+    in.seekg(0);
+  }
   std::string line;
   while (std::getline(in, line)) {
+    if (utf8) line = platform::Utf8ToAnsi(line);
     // Text mode: a carriage return before the line feed is dropped.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line.front() == '#') continue;

@@ -1,6 +1,7 @@
 #pragma once
 // A text file of key=value lines (language packs, vendor settings). Keys and values are
-// bytes in the ANSI code page; nothing is converted.
+// bytes in the ANSI code page: a file that starts with the UTF-8 mark is read as UTF-8
+// and converted, any other is taken as it is.
 #include <map>
 #include <string>
 

@@ -41,9 +41,9 @@ TEST(KeyValueFileTest, FileRules) {
                                         "dup=second\r\n"
                                         "plain=x");
   app::KeyValueFile file(path);
-  // The byte-order mark sticks to the first key, so that key is not found.
-  EXPECT_EQ(file.Value("languageName"), "");
-  EXPECT_EQ(file.Value("\xEF\xBB\xBFlanguageName"), "English");
+  // The UTF-8 mark says how the file is written; it belongs to no key.
+  EXPECT_EQ(file.Value("languageName"), "English");
+  EXPECT_EQ(file.Value("\xEF\xBB\xBFlanguageName"), "");
   EXPECT_EQ(file.Value("#comment"), "");
   EXPECT_EQ(file.Value("#spaced"), "2");
   EXPECT_EQ(file.Value("dup"), "second");

@@ -78,6 +78,29 @@ TEST_F(LanguagePacksTest, DefaultLanguageNameFollowsTheLocale) {
   }
 }
 
+// A pack that starts with the UTF-8 mark is UTF-8 whatever the code page, and its texts
+// come in the code page; a pack without it is in the code page already.
+TEST_F(LanguagePacksTest, PacksMarkedAsUtf8AreReadUnderAGbkCodePage) {
+  platform::SetAnsiCodePageForTesting("GBK");
+  folder.Write("lang/marked.ini", "\xEF\xBB\xBFlanguageName=\xE7\xAE\x80\xE4\xBD\x93\nk=\xE4\xB8\xAD\n");  // 简体, 中
+  folder.Write("lang/plain.ini", "languageName=GBK pack\nk=\xD6\xD0\n");                                       // 中 in GBK
+  ASSERT_TRUE(app::ScanLanguages(folder.File("lang")));
+  EXPECT_TRUE(app::SelectLanguage("\xBC\xF2\xCC\xE5"));  // 简体 in GBK
+  EXPECT_EQ(app::GetText("k"), "\xD6\xD0");
+  EXPECT_TRUE(app::SelectLanguage("GBK pack"));
+  EXPECT_EQ(app::GetText("k"), "\xD6\xD0");
+
+  // The shipped packs carry the mark, so each is found by its name in the code page.
+  ASSERT_TRUE(app::ScanLanguages(testing_support::SourceRoot() + "lang"));
+  for (const std::string name : {"简体中文", "繁體中文", "English"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(app::SelectLanguage(platform::Utf8ToAnsi(name)));
+    EXPECT_EQ(platform::AnsiToUtf8(app::GetText("languageName")), name);
+    EXPECT_FALSE(app::GetText("product_name").empty());
+  }
+  platform::SetAnsiCodePageForTesting("");
+}
+
 TEST_F(LanguagePacksTest, ShippedPacksNameThemselvesAndFillTheKnownKeys) {
   ASSERT_TRUE(app::ScanLanguages(testing_support::SourceRoot() + "lang"));
   for (const std::string name : {"简体中文", "繁體中文", "English"}) {
