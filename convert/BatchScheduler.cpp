@@ -19,6 +19,7 @@
 #include "convert/OutputNames.h"
 #include "convert/PartialOutput.h"
 #include "convert/ScriptParameters.h"
+#include "platform/SleepInhibitor.h"
 #include "platform/ThreadServices.h"
 #include "script/ScriptHost.h"
 
@@ -106,6 +107,9 @@ BatchSummary BatchScheduler::Run(const BatchRequest& request) {
   const std::string waitText = app::TextOr("core_batch_wait", "正在转换，请稍等……");
   target.SendMessage(app::kMsgStatusText, 1, reinterpret_cast<intptr_t>(waitText.c_str()));
   target.SendMessage(app::kMsgConvertBegin, -1, 0);
+  // The machine stays awake until Run returns: after the last job, or once a stop has
+  // ended the running ones. Without logind the batch runs as before.
+  const platform::SleepInhibitor noSleep(waitText);
 
   {
     app::APPCONFIG& settings = app::Settings();
