@@ -26,6 +26,9 @@ class BatchControl {
   // Stops the running batch without waiting for it: no further job starts, running
   // converters are killed, their rows go back to waiting.
   void Stop();
+  // For closing: stops whatever runs or is about to start, also before the batch's first
+  // message has arrived, so destroying the scheduler never waits for a conversion.
+  void StopForShutdown() { scheduler_.Cancel(); }
 
   // Messages 1035 and 1036.
   void OnBatchBegin();

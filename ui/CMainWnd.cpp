@@ -136,7 +136,7 @@ void CMainWnd::Shutdown() {
   app::SetMessageBoxService(nullptr);
   app::SetMainMessageTarget(nullptr);
   // 2. Stop what runs: the batch's converters, the imports, the probes, the network.
-  if (batch_) batch_->Stop();
+  if (batch_) batch_->StopForShutdown();
   if (jobs_) jobs_->CancelAll();
   if (chooser_) chooser_->JoinRestore();
   net::StopAllTransfers();
