@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "app/APPCONFIG.h"
@@ -50,7 +51,17 @@ void StopCoreSteps() {
 bool StartCore(const std::vector<std::string>& arguments) { return StartCoreSteps(arguments, nullptr); }
 void StopCore() { StopCoreSteps(); }
 
+std::string VersionLine() {
+  const ProductIdentity facts;
+  return std::string(kBuiltInProductName) + " " + facts.versionText + " (" + std::to_string(facts.versionCode) + ")";
+}
+
 int RunApplication(const std::vector<std::string>& arguments, MainWindowHost& host) {
+  // Before start-up: no display, settings or log are needed to say which version this is.
+  if (arguments.size() == 1 && arguments.front() == "--version") {
+    std::printf("%s\n", VersionLine().c_str());
+    return 0;
+  }
   if (!StartCoreSteps(arguments, &host)) return 0;
   host.CreateAndRunMainWindow();
   host.DestroyMainWindow();

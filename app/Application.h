@@ -17,7 +17,11 @@ class MainWindowHost {
   virtual void DestroyMainWindow() {}
 };
 
-// Runs start-up, the window and shutdown; returns the process exit code (0).
+// "Tovanix 2020 (101)": the product, its version and version code.
+std::string VersionLine();
+
+// Runs start-up, the window and shutdown; returns the process exit code (0). With the
+// argument "--version" it prints VersionLine and starts nothing.
 int RunApplication(const std::vector<std::string>& arguments, MainWindowHost& host);
 
 // Steps 1 to 9 and the shutdown steps 2 to 6, for front ends without a window (the

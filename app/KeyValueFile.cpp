@@ -47,8 +47,8 @@ std::pair<std::string, std::string> KeyValueFile::ParseLine(const std::string& l
 KeyValueFile::KeyValueFile(const std::string& path) : path_(path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::printf("Error opening config file with name: %s !", path.c_str());
-    std::fflush(stdout);
+    // Standard error: standard output may be what a command-line user asked for.
+    std::fprintf(stderr, "Error opening config file with name: %s !\n", path.c_str());
     return;
   }
   // A file that starts with the UTF-8 mark is UTF-8 (the language packs are shipped so);

@@ -10,7 +10,7 @@ namespace app {
 class KeyValueFile {
  public:
   // Reads the whole file. A file that cannot be opened gives an empty map and the text
-  // "Error opening config file with name: <path> !" on standard output.
+  // "Error opening config file with name: <path> !" on standard error.
   explicit KeyValueFile(const std::string& path);
 
   // The value, or an empty text.

@@ -56,3 +56,15 @@ TEST(ApplicationTest, FailedThreadServicesEndWithZeroAndNoWindow) {
   EXPECT_EQ(host.calls, "attach;");
   EXPECT_FALSE(std::filesystem::exists(folder.File("quarvel.txt")));
 }
+
+// Asked for its version, the program says it and starts nothing: no window, no log.
+TEST(ApplicationTest, VersionIsPrintedWithoutStartingAnything) {
+  testing_support::TestFolder folder;
+  RecordingHost host;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::RunApplication({"--version"}, host), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), app::VersionLine() + "\n");
+  EXPECT_EQ(app::VersionLine(), "Tovanix 2020 (101)");
+  EXPECT_EQ(host.calls, "");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("quarvel.txt")));
+}

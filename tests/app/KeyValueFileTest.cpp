@@ -51,9 +51,13 @@ TEST(KeyValueFileTest, FileRules) {
   EXPECT_EQ(file.Value("missing"), "");
 }
 
+// The message goes to standard error: the command-line converter's standard output is
+// for what it was asked, such as the list of targets.
 TEST(KeyValueFileTest, MissingFileGivesEmptyMapAndAMessage) {
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   app::KeyValueFile file("/nonexistent/x.ini");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening config file with name: /nonexistent/x.ini !");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error opening config file with name: /nonexistent/x.ini !\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(file.Entries().empty());
 }

@@ -137,6 +137,13 @@ TEST_F(TovanixCliCheckUpdateTest, AFreshProgramIsCurrentAndADamagedSignatureIsRe
     EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
   }
 
+  // Feed texts reach the terminal without the controls a hostile feed puts in them.
+  WriteFile(SiteFile("update/ads.xml"),
+            Replaced(ReadFile(SiteFile("update/ads.xml")), "What is new", "What\x1b[2J\x1b]0;x\x07 is new"));
+  std::tie(status, output) = CheckUpdate();
+  EXPECT_EQ(output.find_first_of("\x1b\x07"), std::string::npos) << output;
+  EXPECT_NE(output.find("first announcement: What[2J]0;x is new in Tovanix 2020"), std::string::npos) << output;
+
   // The site publishes version 2 with a signature that does not match it.
   WriteFile(SiteFile("update/quarvel.xml"), Replaced(ReadFile(SiteFile("update/quarvel.xml")), "ver=\"1\"", "ver=\"2\""));
   std::string signature = ReadFile(SiteFile("scripts/standard.txt.sig"));

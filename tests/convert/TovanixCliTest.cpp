@@ -90,5 +90,19 @@ TEST_F(TovanixCliTest, FailuresAndWrongCommandLinesGiveNonZeroStatus) {
   EXPECT_NE(run.output.find("converter"), std::string::npos) << run.output;
 }
 
+TEST_F(TovanixCliTest, VersionAndFileNamesWithTerminalControls) {
+  const CliRun version = Cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "Tovanix 2020 (101)\n");
+
+  // A name can carry a terminal's escape sequence; printed, it would act on the terminal.
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/a\x1b]0;title\x07\x1b[2Jb.wav"), "", 1));
+  const CliRun run = Cli({"-t", "20011", "-o", "out", "in"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\x07'), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("a]0;title[2Jb.MP3"), std::string::npos) << run.output;
+}
+
 }  // namespace
 #endif

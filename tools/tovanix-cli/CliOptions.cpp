@@ -34,6 +34,7 @@ std::string HelpText() {
          "                         {\"source\":...,\"output\":...,\"argv\":[...]} for another runner\n"
          "                         (GNU parallel, a cluster's job array); the output folder is made\n"
          "  -h, --help             this text\n"
+         "      --version          the program's version\n"
          "      --check-update     run one manual update check against the vendor site and print what\n"
          "                         the window would show and, per script, downloaded/current/refused\n"
          "                         (exit status 0 when the feed was read and every script verified)\n"
@@ -58,6 +59,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
     std::string text;
     if (argument == "-h" || argument == "--help") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--print-commands") {
       options.printCommands = true;
     } else if (argument == "--check-update") {
@@ -96,7 +99,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
       options.inputs.push_back(argument);
     }
   }
-  if (options.help || options.listTargets || options.checkUpdate) return true;
+  if (options.help || options.version || options.listTargets || options.checkUpdate) return true;
   if (options.profileId > 0 && !options.format.empty()) {
     error = "give either --target or --format, not both";
     return false;

@@ -16,6 +16,7 @@ struct CliOptions {
   bool listTargets = false;
   bool quiet = false;
   bool help = false;
+  bool version = false;             // --version: the version line, then exit
   bool checkUpdate = false;         // --check-update: one manual update check, then exit
   bool printCommands = false;       // --print-commands: each job's converter command as JSON, nothing run
 };

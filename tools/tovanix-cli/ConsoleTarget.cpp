@@ -3,12 +3,13 @@
 #include "app/Messages.h"
 #include "convert/ConversionJob.h"
 #include "convert/JobList.h"
+#include "tools/tovanix-cli/TerminalText.h"
 
 namespace cli {
 
 void ConsoleTarget::Print(const std::string& line) {
   std::lock_guard<std::mutex> guard(lock_);
-  std::fprintf(out_, "%s\n", line.c_str());
+  std::fprintf(out_, "%s\n", TerminalText(line).c_str());
   std::fflush(out_);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "script/CatalogueUpdateHooks.h"
 #include "script/ScriptSync.h"
+#include "tools/tovanix-cli/TerminalText.h"
 
 namespace cli {
 namespace {
@@ -40,7 +41,7 @@ class UpdateConsole : public app::MessageTarget, public app::NotifyHandler {
 
   void Print(const std::string& line) {
     std::lock_guard<std::mutex> guard(lock_);
-    std::fprintf(out_, "%s\n", line.c_str());
+    std::fprintf(out_, "%s\n", TerminalText(line).c_str());
     std::fflush(out_);
   }
 

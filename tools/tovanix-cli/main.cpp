@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tovanix-cli: %s\nTry 'tovanix-cli --help'.\n", error.c_str());
     return 2;
   }
+  if (options.version) {
+    std::printf("%s\n", app::VersionLine().c_str());
+    return 0;
+  }
   if (options.help) {
     std::fputs(cli::HelpText().c_str(), stdout);
     return 0;
