@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the program folder: the programs, data/, lang/ and a link "ffmpeg" to the
-# system's converter. The folder is writable: the log, crash reports and downloaded
-# scripts live in it, as in an installed copy.
+# system's converter: a portable copy. While the folder is writable the log, crash reports
+# and downloaded scripts live in it (an installed copy keeps them in the user's folders).
 # Usage: scripts/assemble-dist.sh BUILD_DIR DIST_DIR
 set -euo pipefail
 build=$1
