@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   ffmpeg fonts-wqy-microhei fonts-dejavu-core xdg-utils busybox xvfb xdotool
-  dpkg-dev file desktop-file-utils appstream help2man
+  dpkg-dev file desktop-file-utils appstream help2man dbus-daemon
 )
 
 missing=()
