@@ -29,6 +29,15 @@ void CAppMenuEx::OnMenuInit(toolkit::TNotifyUI&) {
   ShowCategory(app::Settings().GetCatLeftIndex(true));
 }
 
+toolkit::CControlUI* CAppMenuEx::BuildRow(const char* layout, void* record) {
+  toolkit::CDialogBuilder builder;
+  toolkit::CControlUI* row = builder.Create(layout, nullptr, &m_pm);
+  if (!row) return nullptr;
+  ApplyLanguagePass(row);
+  row->SetTag(reinterpret_cast<uintptr_t>(record));
+  return row;
+}
+
 void CAppMenuEx::ShowTab(int tab) {
   if (tab == m_tabShown) return;
   if (m_pListLeft) m_pListLeft->RemoveAll();
@@ -38,14 +47,11 @@ void CAppMenuEx::ShowTab(int tab) {
   int storedRow = -1;
   for (convert::DisplayCategory* category : convert::CategoriesOfTab(m_categories, tab)) {
     if (!m_pListLeft) break;
-    toolkit::CDialogBuilder builder;
-    toolkit::CControlUI* row = builder.Create("itemTypeLeft.xml", nullptr, &m_pm);
+    toolkit::CControlUI* row = BuildRow("itemTypeLeft.xml", category);
     if (!row) continue;
-    ApplyLanguagePass(row);
     if (toolkit::CControlUI* logo = row->FindControlByName("typeCatLogo")) logo->SetBkImage(category->iconFile);
     if (toolkit::CControlUI* name = row->FindControlByName("typeCatName")) name->SetText(category->title);
     category->row = m_pListLeft->GetCount();
-    row->SetTag(reinterpret_cast<uintptr_t>(category));
     m_pListLeft->InsertItem(category->row, row, kCategoryRowHeight);
     if (firstId < 0) firstId = category->id;
     if (category->id == storedCategory) storedRow = category->row;
@@ -68,14 +74,11 @@ void CAppMenuEx::ShowCategory(int categoryId) {
   const int storedProfile = app::Settings().GetCatRightIndex();
   int storedRow = -1;
   for (convert::EncParamInfo* profile : convert::ProfilesOfCategory(m_profiles, categoryId)) {
-    toolkit::CDialogBuilder builder;
-    toolkit::CControlUI* row = builder.Create("itemTypeRight.xml", nullptr, &m_pm);
+    toolkit::CControlUI* row = BuildRow("itemTypeRight.xml", profile);
     if (!row) continue;
-    ApplyLanguagePass(row);
     if (toolkit::CControlUI* name = row->FindControlByName("name")) name->SetText(profile->name);
     if (toolkit::CControlUI* resolution = row->FindControlByName("resolution")) resolution->SetText(profile->resolution);
     profile->row = m_pListRight->GetCount();
-    row->SetTag(reinterpret_cast<uintptr_t>(profile));
     m_pListRight->InsertItem(profile->row, row, kProfileRowHeight);
     if (profile->profileId == storedProfile) storedRow = profile->row;
   }

@@ -37,6 +37,9 @@ class CAppMenuEx : public CAppMenu {
   void OnMenuInit(toolkit::TNotifyUI& msg) override;
 
  private:
+  // A chooser row of the layout, in the user's language, tagged with its record.
+  toolkit::CControlUI* BuildRow(const char* layout, void* record);
+
   toolkit::COptionUI* m_pTabButtons[3] = {nullptr, nullptr, nullptr};
   toolkit::CListUI* m_pListLeft = nullptr;
   toolkit::CListUI* m_pListRight = nullptr;

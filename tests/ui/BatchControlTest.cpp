@@ -88,11 +88,8 @@ TEST(BatchControlTest, StartRefusesWithoutRowsOrWithoutATarget) {
 TEST(BatchControlTest, StopEndsTheBatchLeavingNoConverterAndNoPartialFile) {
   ui_test::MainWindowFixture fixture;
   const std::string media = fixture.MediaFolder();
-  std::vector<std::string> clips;
-  for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}) {
-    ASSERT_TRUE(ui_test::MakeClip(media + name, "640x360", 20.0));
-    clips.push_back(media + name);
-  }
+  const auto clips = ui_test::MakeClips(media, {"a.mp4", "b.mp4", "c.mp4", "d.mp4", "e.mp4"}, "640x360", 20.0);
+  ASSERT_EQ(clips.size(), 5u);
   fixture.Drop(clips);
   ASSERT_TRUE(fixture.WaitForRows(5));
   ASSERT_TRUE(fixture.PickTarget("WEBM"));

@@ -59,11 +59,8 @@ TEST(CMainWndTest, ClosingDuringABatchStopsConvertersProbesAndTheFeedAtOnce) {
   ui_test::SilentServer feedServer;  // takes the update check's request and never answers
   ui_test::MainWindowFixture fixture({.vendorBase = feedServer.Base()});
   const std::string media = fixture.MediaFolder();
-  std::vector<std::string> clips;
-  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
-    ASSERT_TRUE(ui_test::MakeClip(media + name, "320x180", 30.0));
-    clips.push_back(media + name);
-  }
+  const auto clips = ui_test::MakeClips(media, {"a.mp4", "b.mp4", "c.mp4"}, "320x180", 30.0);
+  ASSERT_EQ(clips.size(), 3u);
   fixture.Drop(clips);
   ASSERT_TRUE(fixture.WaitForRows(3));
   ASSERT_TRUE(fixture.PickTarget("WEBM"));

@@ -75,6 +75,16 @@ bool MakeClip(const std::string& path, const std::string& size, double seconds) 
   return convert_test::MakeClip(path, size, seconds);
 }
 
+std::vector<std::string> MakeClips(const std::string& folder, const std::vector<std::string>& names,
+                                   const std::string& size, double seconds) {
+  std::vector<std::string> paths;
+  for (const std::string& name : names) {
+    if (!MakeClip(folder + name, size, seconds)) return {};
+    paths.push_back(folder + name);
+  }
+  return paths;
+}
+
 MainWindowFixture::MainWindowFixture(FixtureOptions options) : options_(std::move(options)) {
   const std::string source = testing_support::SourceRoot();
   CopyFolder(source + "data", folder_.Path() + "data");

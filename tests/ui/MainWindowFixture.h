@@ -84,5 +84,8 @@ class MainWindowFixture {
 
 // A clip generated with the system's converter (see convert_test::MakeClip).
 bool MakeClip(const std::string& path, const std::string& size = "320x180", double seconds = 1.0);
+// Clips of these names in a folder; their paths, or none when the converter failed.
+std::vector<std::string> MakeClips(const std::string& folder, const std::vector<std::string>& names,
+                                   const std::string& size, double seconds);
 
 }  // namespace ui_test
