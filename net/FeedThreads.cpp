@@ -14,26 +14,37 @@ struct FeedThread {
   std::shared_ptr<std::atomic<bool>> done;
 };
 
-std::mutex g_threadsLock;
-std::vector<FeedThread> g_threads;
+struct FeedThreadList {
+  std::mutex lock;
+  std::vector<FeedThread> threads;
+};
+
+// Never destroyed: when the process ends without an orderly shutdown (exit() from the
+// display connection's error handler when the X server goes away), a running check must
+// not turn into std::terminate from the destructor of a thread still joinable.
+FeedThreadList& Threads() {
+  static FeedThreadList* list = new FeedThreadList;
+  return *list;
+}
 
 }  // namespace
 
 void StartFeedThread(std::function<void()> body) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::vector<FeedThread> finished;
+  FeedThreadList& list = Threads();
   {
-    std::lock_guard<std::mutex> lock(g_threadsLock);
+    std::lock_guard<std::mutex> lock(list.lock);
     // Threads that have ended are joined here, so repeated checks do not pile them up.
-    for (auto it = g_threads.begin(); it != g_threads.end();) {
+    for (auto it = list.threads.begin(); it != list.threads.end();) {
       if (it->done->load()) {
         finished.push_back(std::move(*it));
-        it = g_threads.erase(it);
+        it = list.threads.erase(it);
       } else {
         ++it;
       }
     }
-    g_threads.push_back({std::thread([body = std::move(body), done] {
+    list.threads.push_back({std::thread([body = std::move(body), done] {
                            body();
                            done->store(true);
                          }),
@@ -43,12 +54,13 @@ void StartFeedThread(std::function<void()> body) {
 }
 
 void WaitForFeedThreads() {
+  FeedThreadList& list = Threads();
   while (true) {
     std::vector<FeedThread> running;
     {
-      std::lock_guard<std::mutex> lock(g_threadsLock);
-      if (g_threads.empty()) return;
-      running.swap(g_threads);
+      std::lock_guard<std::mutex> lock(list.lock);
+      if (list.threads.empty()) return;
+      running.swap(list.threads);
     }
     for (FeedThread& thread : running) thread.thread.join();
   }
