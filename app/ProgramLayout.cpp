@@ -36,25 +36,6 @@ std::string UserFolder(const std::string& base) {
   return folder;
 }
 
-std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return {};
-  std::string list = path;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    std::string folder = list.substr(start, end - start);
-    // An empty entry means the working folder; an installed program must not pick up a
-    // converter from wherever it was started.
-    if (!folder.empty() && folder[0] == '/') {
-      const std::string candidate = folder + "/" + program;
-      if (!IsDirectory(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -87,7 +68,7 @@ std::string DefaultOutputFolder() {
 std::string ConverterProgram() {
   const std::string beside = ProgramDirectory() + "ffmpeg";
   if (access(beside.c_str(), F_OK) == 0 || !RunsFromInstalledCopy()) return beside;
-  const std::string found = FindOnPath("ffmpeg");
+  const std::string found = platform::FindProgramOnPath("ffmpeg");
   return found.empty() ? beside : found;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,26 @@ std::string CacheHome() { return XdgDirectory("XDG_CACHE_HOME", ".cache"); }
 std::string StateHome() { return XdgDirectory("XDG_STATE_HOME", ".local/state"); }
 std::string DataHome() { return XdgDirectory("XDG_DATA_HOME", ".local/share"); }
 std::string UserHome() { return HomeDirectory(); }
+
+std::string FindProgramOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  const std::string list = path;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string folder = list.substr(start, end - start);
+    if (!folder.empty() && folder[0] == '/') {
+      const std::string candidate = folder + "/" + program;
+      struct stat info;
+      if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+        return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
 
 std::string TempDirectory() {
   std::string dir = "/tmp";

@@ -16,6 +16,11 @@ std::string DataHome();
 // $HOME, else the user's entry in the password database. No trailing "/".
 std::string UserHome();
 
+// The first executable file of that name in an absolute folder of PATH; empty when there
+// is none. Relative entries (the empty one means the working folder) are skipped, so a
+// program never picks up a tool from wherever it was started.
+std::string FindProgramOnPath(const std::string& program);
+
 // The temporary directory ($TMPDIR, else /tmp), ending with "/".
 std::string TempDirectory();
 

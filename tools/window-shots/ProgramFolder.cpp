@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "app/PathHelpers.h"
+#include "platform/FileSystem.h"
 
 namespace window_shots {
 namespace {
@@ -30,18 +30,7 @@ std::string MakeTemporaryFolder() {
 
 }  // namespace
 
-std::string FindConverter() {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "/usr/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (folder.empty()) continue;
-    const fs::path candidate = fs::path(folder) / "ffmpeg";
-    std::error_code ec;
-    if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return "";
-}
+std::string FindConverter() { return platform::FindProgramOnPath("ffmpeg"); }
 
 ProgramFolder::ProgramFolder(const std::string& sourceRoot) : path_(MakeTemporaryFolder()) {
   CopyFolder(sourceRoot + "data", path_ + "data");
