@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kShareFolder = "../share/tovanix/";
 constexpr const char* kCatalogueFile = "script.xml";
+constexpr const char* kLibexecFolder = "../libexec/tovanix/";
+constexpr const char* kProbeServiceName = "tovanix-probe";
 
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
@@ -70,6 +72,14 @@ std::string ConverterProgram() {
   if (access(beside.c_str(), F_OK) == 0 || !RunsFromInstalledCopy()) return beside;
   const std::string found = platform::FindProgramOnPath("ffmpeg");
   return found.empty() ? beside : found;
+}
+
+std::string ProbeServiceProgram() {
+  const std::string beside = ProgramDirectory() + kProbeServiceName;
+  if (access(beside.c_str(), X_OK) == 0) return beside;
+  if (!RunsFromInstalledCopy()) return {};
+  const std::string installed = fs::path(ProgramDirectory() + kLibexecFolder + kProbeServiceName).lexically_normal();
+  return access(installed.c_str(), X_OK) == 0 ? installed : std::string();
 }
 
 bool SeedUserScripts(std::string& error) {

@@ -30,6 +30,10 @@ std::string DefaultOutputFolder();
 // without one, the first "ffmpeg" on PATH. When none is found, the program folder's name,
 // so messages say where it was looked for.
 std::string ConverterProgram();
+// The probe service: the program folder's "tovanix-probe", or for an installed copy
+// <prefix>/libexec/tovanix/tovanix-probe. Empty when there is none: files are then probed
+// by the converter alone.
+std::string ProbeServiceProgram();
 
 // First use of the user's folders: the shipped catalogue and scripts are copied into
 // UserFilesDirectory() + "data/" when it has no catalogue yet, so a download never has to

@@ -5,9 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "app/PathHelpers.h"
 #include "convert/ConverterCommand.h"
 #include "convert/ConverterRunner.h"
+#include "convert/PreviewBox.h"
+#include "convert/ProbeServicePool.h"
+#include "convert/StopSwitch.h"
 
 namespace convert {
 namespace {
@@ -30,9 +35,35 @@ int LeadingInteger(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// A new preview name in the temporary folder, or empty when none can be reserved.
+std::string NewPreviewPath() {
+  const std::string reservation = app::TempFileName("PRE");
+  const std::string suffix = ".tmp";
+  if (reservation.size() < suffix.size()) return {};
+  // Only the name's own ending: the temporary folder may hold ".tmp" in its name too.
+  return reservation.substr(0, reservation.size() - suffix.size()) + ".jpg";
+}
+
+bool AskProbeService(const std::string& mediaPath, const std::string& previewPath, StopSwitch* stop,
+                     ProbeAnswer& answer) {
+  ProbeRequest request;
+  request.source = ConverterFileArgument(mediaPath);
+  request.previewPath = previewPath;
+  request.boxWidth = kPreviewBoxWidth;
+  request.boxHeight = kPreviewBoxHeight;
+  if (ProbeServicePool::Shared().Ask(request, stop, answer)) return true;
+  // A service that ended in the middle may have left part of a picture.
+  if (!previewPath.empty()) unlink(previewPath.c_str());
+  return false;
+}
+
+bool Stopped(const StopSwitch* stop) { return stop && stop->Thrown(); }
+
 }  // namespace
 
 std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
+  ProbeAnswer answer;
+  if (AskProbeService(mediaPath, {}, stop, answer)) return answer.report;
   return RunCaptured(ProbeCommand(mediaPath), stop);
 }
 
@@ -92,13 +123,26 @@ std::string ScaleToWidth(const std::string& sourceSize, const std::string& targe
 }
 
 std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop) {
-  const std::string reservation = app::TempFileName("PRE");
-  const std::string suffix = ".tmp";
-  if (reservation.size() < suffix.size()) return {};
-  // Only the name's own ending: the temporary folder may hold ".tmp" in its name too.
-  const std::string jpegPath = reservation.substr(0, reservation.size() - suffix.size()) + ".jpg";
-  RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
+  const std::string jpegPath = NewPreviewPath();
+  if (jpegPath.empty()) return {};
+  ProbeAnswer answer;
+  if (!AskProbeService(mediaPath, jpegPath, stop, answer)) RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
   return jpegPath;
+}
+
+ProbeWithPreview ProbeMediaWithPreview(const std::string& mediaPath, StopSwitch* stop) {
+  ProbeWithPreview result;
+  result.previewPath = NewPreviewPath();
+  ProbeAnswer answer;
+  if (AskProbeService(mediaPath, result.previewPath, stop, answer)) {
+    result.report = std::move(answer.report);
+    return result;
+  }
+  result.report = RunCaptured(ProbeCommand(mediaPath), stop);
+  if (!result.previewPath.empty() && !Stopped(stop)) {
+    RunAndWait(PreviewCommand(mediaPath, result.previewPath), kNoTimeLimit, stop);
+  }
+  return result;
 }
 
 std::string PreviewReservationPath(const std::string& previewPath) {

@@ -10,7 +10,8 @@ class StopSwitch;
 inline constexpr const char* kDefaultDuration = "00:00:10";
 
 // The converter's report on the file (empty when the converter cannot be started).
-// A thrown stop switch ends the converter early.
+// The probe service gives it when it can (the same libraries print the same lines);
+// otherwise the converter is run. A thrown stop switch ends either early.
 std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop = nullptr);
 
 // The eight characters behind the first "Duration: ", or "00:00:10" without one.
@@ -30,9 +31,19 @@ FrameSize ParseSize(const std::string& sizeText);
 // of the four numbers is not positive.
 std::string ScaleToWidth(const std::string& sourceSize, const std::string& targetSize);
 
-// Writes the first frame to a new temporary JPEG and returns its path, whether or not the
-// converter could make it. The ".tmp" file that reserved the name stays beside it.
+// Writes the first frame to a new temporary JPEG and returns its path, whether or not it
+// could be made. The ".tmp" file that reserved the name stays beside it. The probe
+// service writes it scaled down to the preview box; the converter, when the service
+// cannot answer, at full size.
 std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop = nullptr);
+
+struct ProbeWithPreview {
+  std::string report;
+  std::string previewPath;
+};
+// ProbeMedia and ExtractPreviewFrame together, with one service request (the file is
+// opened once).
+ProbeWithPreview ProbeMediaWithPreview(const std::string& mediaPath, StopSwitch* stop = nullptr);
 
 // The ".tmp" file that reserved a preview's name.
 std::string PreviewReservationPath(const std::string& previewPath);

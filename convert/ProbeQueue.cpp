@@ -55,12 +55,9 @@ void ProbeQueue::WaitIdle() {
 }
 
 void ProbeQueue::ProbeJob(ConversionJob& job, StopSwitch* stop) {
-  const std::string report = ProbeMedia(job.path, stop);
-  const std::string duration = ParseDuration(report);
-  const std::string resolution = ParseVideoResolution(report);
   // The preview file belongs to the job (its end deletes it), also after a stop.
-  const std::string preview = stop && stop->Thrown() ? std::string() : ExtractPreviewFrame(job.path, stop);
-  job.SetProbeResults(duration, resolution, preview);
+  const ProbeWithPreview probe = ProbeMediaWithPreview(job.path, stop);
+  job.SetProbeResults(ParseDuration(probe.report), ParseVideoResolution(probe.report), probe.previewPath);
 }
 
 void ProbeQueue::Work() {

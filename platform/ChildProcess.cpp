@@ -32,6 +32,7 @@ void CloseFd(int& fd) {
 }  // namespace
 
 ChildProcess::~ChildProcess() {
+  CloseInput();
   CloseOutput();
   CloseError();
   if (Running()) {
@@ -51,20 +52,31 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
     errno = ENOENT;
     return false;
   }
+  int inPipe[2] = {-1, -1};
   int outPipe[2] = {-1, -1};
   int errPipe[2] = {-1, -1};
-  if (options.captureOutput && pipe2(outPipe, O_CLOEXEC) != 0) return false;
-  if (options.captureError && !options.mergeErrorIntoOutput && pipe2(errPipe, O_CLOEXEC) != 0) {
-    int saved = errno;
-    CloseFd(outPipe[0]);
-    CloseFd(outPipe[1]);
+  const auto closeAll = [&] {
+    const int saved = errno;
+    for (int* fds : {inPipe, outPipe, errPipe}) {
+      CloseFd(fds[0]);
+      CloseFd(fds[1]);
+    }
     errno = saved;
+  };
+  if ((options.pipeInput && pipe2(inPipe, O_CLOEXEC) != 0) ||
+      (options.captureOutput && pipe2(outPipe, O_CLOEXEC) != 0) ||
+      (options.captureError && !options.mergeErrorIntoOutput && pipe2(errPipe, O_CLOEXEC) != 0)) {
+    closeAll();
     return false;
   }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (inPipe[0] >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   if (outPipe[1] >= 0) {
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     if (options.mergeErrorIntoOutput) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 2);
@@ -102,22 +114,55 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  CloseFd(inPipe[0]);
   CloseFd(outPipe[1]);
   CloseFd(errPipe[1]);
   if (rc != 0) {
-    CloseFd(outPipe[0]);
-    CloseFd(errPipe[0]);
     errno = rc;
+    closeAll();
     return false;
   }
   pid_ = pid;
   reaped_ = false;
+  inputFd_ = inPipe[1];
   outputFd_ = outPipe[0];
   errorFd_ = errPipe[0];
   return true;
 }
 
+void ChildProcess::CloseInput() { CloseFd(inputFd_); }
 void ChildProcess::CloseOutput() { CloseFd(outputFd_); }
+
+bool ChildProcess::WriteInput(const std::string& data) {
+  if (inputFd_ < 0) return false;
+  // A child that has gone would raise SIGPIPE, which ends the whole program by default.
+  // Blocked for this thread, the signal stays pending and is taken back below.
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigset_t pendingBefore;
+  sigpending(&pendingBefore);
+  const bool wasPending = sigismember(&pendingBefore, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  size_t written = 0;
+  bool broken = false;
+  while (written < data.size()) {
+    const ssize_t n = write(inputFd_, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      broken = true;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (broken && errno == EPIPE && !wasPending) {
+    const timespec none = {0, 0};
+    while (sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return !broken;
+}
 void ChildProcess::CloseError() { CloseFd(errorFd_); }
 
 std::string ChildProcess::ReadAllOutput(std::string* errorText) {

@@ -18,6 +18,7 @@ class ChildProcess {
     bool captureError = false;           // standard error on its own pipe
     bool mergeErrorIntoOutput = false;   // standard error on the output pipe
     bool discardOutput = false;          // output and error to /dev/null when not captured
+    bool pipeInput = false;              // standard input from a pipe (else /dev/null)
     std::string workingDirectory;        // empty: the caller's
   };
 
@@ -34,6 +35,11 @@ class ChildProcess {
   int ErrorFd() const { return errorFd_; }
   void CloseOutput();
   void CloseError();
+  // Writes all of data to the input pipe. False when the child no longer reads it; the
+  // calling thread never gets SIGPIPE for that.
+  bool WriteInput(const std::string& data);
+  // The child sees the end of its input.
+  void CloseInput();
 
   // Reads the output pipe to its end (and the error pipe, when captured, into errorText).
   std::string ReadAllOutput(std::string* errorText = nullptr);
@@ -56,6 +62,7 @@ class ChildProcess {
   mutable std::mutex reapLock_;
   bool reaped_ = false;
   int status_ = -1;
+  int inputFd_ = -1;
   int outputFd_ = -1;
   int errorFd_ = -1;
 };

@@ -9,6 +9,7 @@ packages=(
   liblua5.3-dev libtinyxml2-dev libzip-dev zlib1g-dev
   libcurl4-openssl-dev libssl-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   ffmpeg fonts-wqy-microhei fonts-dejavu-core xdg-utils busybox xvfb xdotool
   dpkg-dev file desktop-file-utils appstream help2man dbus-daemon
 )

@@ -1,0 +1,20 @@
+#pragma once
+// The size a preview picture is shown at: scaled down (never up) to fit the row's
+// preview box with its aspect kept. The probe service makes previews at this size, and
+// the window draws any picture it gets with the same rule.
+namespace convert {
+
+// The row's preview box.
+inline constexpr int kPreviewBoxWidth = 136;
+inline constexpr int kPreviewBoxHeight = 90;
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The scale factor is computed in single precision and the sizes truncated (at least one
+// pixel), so a 1920x1080 picture fits 140x90 as 140x78. Zero sizes give zero.
+PictureSize FitInside(int width, int height, int boxWidth, int boxHeight);
+
+}  // namespace convert
