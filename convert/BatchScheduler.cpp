@@ -198,8 +198,8 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
   {
     // The hidden output is gone when this block ends, before the window hears of the end.
     PartialOutput partial(outputPath);
-    const ConverterCommand command =
-        BuildConversionCommand(job.path, arguments, selection, job.Resolution(), partial.Path());
+    const ConverterCommand command = BuildConversionCommand(
+        job.path, arguments, selection, SourceResolutionForCommand(job, arguments, selection, &stop_), partial.Path());
     app::WriteLog(command.text);
     result = RunConversion(
         command, DurationSeconds(job.Duration()),

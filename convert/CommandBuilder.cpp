@@ -1,5 +1,6 @@
 #include "convert/CommandBuilder.h"
 
+#include "convert/ConversionJob.h"
 #include "convert/MediaProbe.h"
 #include "convert/ProfileCatalogue.h"
 #include "platform/CommandLine.h"
@@ -11,6 +12,17 @@ std::vector<std::string> SplitScriptArguments(const std::string& arguments) {
   std::vector<std::string> split = platform::SplitCommandLine("program " + arguments);
   if (!split.empty()) split.erase(split.begin());
   return split;
+}
+
+bool NeedsSourceResolution(const std::string& scriptArguments, const EncParamInfo& selection) {
+  return scriptArguments.empty() && selection.tab == kVideoTab && !selection.resolution.empty();
+}
+
+std::string SourceResolutionForCommand(const ConversionJob& job, const std::string& scriptArguments,
+                                       const EncParamInfo& selection, StopSwitch* stop) {
+  if (!NeedsSourceResolution(scriptArguments, selection)) return {};
+  if (job.Probed()) return job.Resolution();
+  return ParseVideoResolution(ProbeMedia(job.path, stop));
 }
 
 ConverterCommand BuildConversionCommand(const std::string& sourcePath, const std::string& scriptArguments,
@@ -25,7 +37,7 @@ ConverterCommand BuildConversionCommand(const std::string& sourcePath, const std
   if (!scriptArguments.empty()) {
     command.text += " " + scriptArguments + " ";
     for (std::string& argument : SplitScriptArguments(scriptArguments)) command.arguments.push_back(std::move(argument));
-  } else if (selection.tab == kVideoTab && !selection.resolution.empty()) {
+  } else if (NeedsSourceResolution(scriptArguments, selection)) {
     const std::string size = ScaleToWidth(sourceResolution, selection.resolution);
     command.text += " -s  " + size + " -b:v 1500k ";
     for (const std::string& argument : {std::string("-s"), size, std::string("-b:v"), std::string("1500k")}) {

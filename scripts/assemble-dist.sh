@@ -7,7 +7,7 @@ set -euo pipefail
 build=$1
 dist=$2
 mkdir -p "$dist/data" "$dist/lang"
-for program in ui/tovanix tools/tovanix-cli/tovanix-cli; do
+for program in ui/tovanix tools/tovanix-cli/tovanix-cli tools/tovanix-probe/tovanix-probe; do
   [ -x "$build/$program" ] && install -m 0755 "$build/$program" "$dist/"
 done
 # Keep files the program wrote (downloaded scripts, catalogue) unless the source is newer.

@@ -5,6 +5,7 @@
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
+#include "convert/ProbeServicePool.h"
 #include "net/FeedThreads.h"
 #include "net/HttpClient.h"
 #include "ui/ShellOpenAsync.h"
@@ -138,6 +139,7 @@ void CMainWnd::Shutdown() {
   // 2. Stop what runs: the batch's converters, the imports, the probes, the network.
   if (batch_) batch_->StopForShutdown();
   if (jobs_) jobs_->CancelAll();
+  convert::ProbeServicePool::Shared().Shutdown();
   if (chooser_) chooser_->JoinRestore();
   net::StopAllTransfers();
   net::WaitForFeedThreads();

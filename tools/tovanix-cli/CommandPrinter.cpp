@@ -63,8 +63,9 @@ size_t PrintCommands(convert::JobList& jobs, const convert::BatchRequest& reques
         convert::AskScript(job->sourceType, selection.categoryTitle, selection.resolution);
     // As in a batch, a failing script leaves the built-in arguments; it is said once per job.
     if (parameters.failed) std::fprintf(stderr, "tovanix-cli: %s\n", parameters.errorText.c_str());
+    const std::string arguments = parameters.failed ? std::string() : parameters.arguments;
     const convert::ConverterCommand command = convert::BuildConversionCommand(
-        job->path, parameters.failed ? std::string() : parameters.arguments, selection, job->Resolution(), output);
+        job->path, arguments, selection, convert::SourceResolutionForCommand(*job, arguments, selection), output);
 
     std::string line = "{\"source\":" + JsonString(job->path) + ",\"output\":" + JsonString(output) + ",\"argv\":[";
     for (size_t i = 0; i < command.arguments.size(); ++i) {

@@ -32,9 +32,6 @@ intptr_t ConsoleTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t 
         imported_ = jobs_->ImportCount();
       }
       break;
-    case app::kMsgJobAdded:
-      if (jobs_ && job) jobs_->StartProbe(const_cast<convert::ConversionJob*>(job));
-      break;
     case app::kMsgConvertBegin:
       if (wParam == 0 && job) Print("start  " + job->path + " -> " + job->OutputPath());
       break;
@@ -63,7 +60,10 @@ intptr_t ConsoleTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t 
       }
       break;
     default:
-      break;  // status texts and probe results are the window's business
+      // Status texts are the window's business. Jobs are not probed: nothing here shows a
+      // preview, the converter reports the duration itself, and a conversion that needs the
+      // source's size probes its own file when it starts.
+      break;
   }
   return 0;
 }

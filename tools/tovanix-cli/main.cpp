@@ -13,6 +13,7 @@
 #include "convert/BatchScheduler.h"
 #include "convert/ConverterCommand.h"
 #include "convert/JobList.h"
+#include "convert/ProbeServicePool.h"
 #include "convert/ProfileCatalogue.h"
 #include "script/ScriptCatalogue.h"
 #include "tools/tovanix-cli/CliOptions.h"
@@ -143,17 +144,16 @@ int main(int argc, char** argv) {
     if (jobs.Count() == 0) {
       std::fprintf(stderr, "tovanix-cli: no file found to convert\n");
     } else if (options.printCommands) {
-      jobs.WaitForProbes();  // the built-in arguments need each source's size
       status = cli::PrintCommands(jobs, request, stdout) > 0 ? 0 : 1;
     } else {
       std::printf("%zu file(s) to %s in %s\n", jobs.Count(), convert::DisplayText(selection).c_str(),
                   request.outputFolder.c_str());
-      jobs.WaitForProbes();  // durations for the progress, sizes for the built-in arguments
       convert::BatchScheduler scheduler(jobs);
       const convert::BatchSummary summary = scheduler.RunBatch(request);
       status = summary.failed == 0 && static_cast<size_t>(summary.converted) == jobs.Count() ? 0 : 1;
     }
   }
+  convert::ProbeServicePool::Shared().Shutdown();
   app::StopCore();
   return status;
 }
