@@ -64,6 +64,7 @@ bool Stopped(const StopSwitch* stop) { return stop && stop->Thrown(); }
 std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
   ProbeAnswer answer;
   if (AskProbeService(mediaPath, {}, stop, answer)) return answer.report;
+  if (Stopped(stop)) return {};
   return RunCaptured(ProbeCommand(mediaPath), stop);
 }
 
@@ -126,7 +127,9 @@ std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop) 
   const std::string jpegPath = NewPreviewPath();
   if (jpegPath.empty()) return {};
   ProbeAnswer answer;
-  if (!AskProbeService(mediaPath, jpegPath, stop, answer)) RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
+  if (!AskProbeService(mediaPath, jpegPath, stop, answer) && !Stopped(stop)) {
+    RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
+  }
   return jpegPath;
 }
 
@@ -138,6 +141,7 @@ ProbeWithPreview ProbeMediaWithPreview(const std::string& mediaPath, StopSwitch*
     result.report = std::move(answer.report);
     return result;
   }
+  if (Stopped(stop)) return result;
   result.report = RunCaptured(ProbeCommand(mediaPath), stop);
   if (!result.previewPath.empty() && !Stopped(stop)) {
     RunAndWait(PreviewCommand(mediaPath, result.previewPath), kNoTimeLimit, stop);

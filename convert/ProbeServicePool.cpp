@@ -31,7 +31,14 @@ void ProbeServicePool::SetProgram(const std::string& program) {
   EndAllLocked(guard);
   program_ = program;
   programSet_ = true;
+  shutDown_ = false;
   deathsInARow_ = 0;
+}
+
+void ProbeServicePool::UseProgramFolder() {
+  SetProgram({});
+  std::lock_guard<std::mutex> guard(lock_);
+  programSet_ = false;
 }
 
 void ProbeServicePool::SetEnabled(bool enabled) {

@@ -39,8 +39,12 @@ class ProbeServicePool {
 
   static size_t DefaultLimit();
 
-  // The service program; until set, app::ProbeServiceProgram(). Empty: no service. Running services are ended; the next request starts the new program.
+  // The service program; until set, app::ProbeServiceProgram(). Empty: no service.
+  // Running services are ended; the next request starts the new program, also after
+  // Shutdown.
   void SetProgram(const std::string& program);
+  // Back to looking the program up in the program folder on every request.
+  void UseProgramFolder();
   // Off: every request is answered "no service" (the converter probes everything).
   void SetEnabled(bool enabled);
   void SetTimeLimit(int timeLimitMs);
@@ -48,7 +52,7 @@ class ProbeServicePool {
   // True with the answer when a service answered; false when the caller must fall back.
   bool Ask(const ProbeRequest& request, StopSwitch* stop, ProbeAnswer& answer);
 
-  // Ends every service at once; requests after it get no service.
+  // Ends every service at once; requests after it get no service until SetProgram.
   void Shutdown();
 
   // The services' process ids (idle and busy), for tests and measurements.

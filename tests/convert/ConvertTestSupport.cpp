@@ -22,6 +22,43 @@ void LinkConverter(const std::string& programFolder) {
   std::filesystem::create_symlink("/usr/bin/ffmpeg", programFolder + "ffmpeg");
 }
 
+void LinkProbeService(const std::string& programFolder) {
+  std::filesystem::create_symlink(TOVANIX_PROBE_PATH, programFolder + "tovanix-probe");
+}
+
+bool RunConverter(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.discardOutput = true;
+  return child.Start(argv, options) && child.Wait() == 0;
+}
+
+std::vector<unsigned char> RgbPixels(const std::string& path, int width, int height) {
+  platform::ChildProcess child;
+  platform::ChildProcess::Options options;
+  options.captureOutput = true;
+  options.discardOutput = true;
+  const std::string size = "scale=" + std::to_string(width) + ":" + std::to_string(height);
+  if (!child.Start({"/usr/bin/ffmpeg", "-v", "error", "-nostdin", "-i", path, "-frames:v", "1", "-vf", size, "-f",
+                    "rawvideo", "-pix_fmt", "rgb24", "-"},
+                   options)) {
+    return {};
+  }
+  const std::string bytes = child.ReadAllOutput();
+  if (child.Wait() != 0 || bytes.size() != static_cast<size_t>(width) * height * 3) return {};
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+bool ProcessEnded(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return true;
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 bool MakeClip(const std::string& path, const std::string& size, double seconds, const std::string& extraArguments) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::vector<std::string> argv = {"/usr/bin/ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin"};

@@ -19,6 +19,20 @@ std::string SourceDirectory();
 // Makes folder + "ffmpeg" a link to the system's converter.
 void LinkConverter(const std::string& programFolder);
 
+// Makes folder + "tovanix-probe" a link to the built probe service.
+void LinkProbeService(const std::string& programFolder);
+
+// Runs the system's converter with these arguments (after its quiet options); true when
+// it succeeded.
+bool RunConverter(const std::vector<std::string>& arguments);
+
+// The picture at path scaled to width x height, three bytes a pixel (empty when it cannot
+// be read): the system's converter decodes it.
+std::vector<unsigned char> RgbPixels(const std::string& path, int width, int height);
+
+// True when the process has ended (gone, or a zombie nobody collected yet).
+bool ProcessEnded(int pid);
+
 // Generates a one-second clip (test pattern and tone) with the system's converter.
 // size empty: audio only. Returns false when the converter failed.
 bool MakeClip(const std::string& path, const std::string& size = "320x180", double seconds = 1.0,

@@ -8,6 +8,8 @@
 
 #include "convert/ConverterCommand.h"
 #include "convert/ConverterRunner.h"
+#include "convert/ProbeServicePool.h"
+#include "platform/ImageInfo.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -149,6 +151,32 @@ TEST(MediaProbeTest, PreviewInATemporaryFolderNamedWithTmp) {
   std::filesystem::remove(preview);
   std::filesystem::remove(convert::PreviewReservationPath(preview));
   EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+// With the probe service beside the program no converter is started: without one the
+// file is still probed, and the preview comes already fitted to the row's box.
+TEST(MediaProbeTest, TheProbeServiceAnswersForTheConverter) {
+  TestFolder folder;
+  convert_test::LinkProbeService(folder.Path());
+  const std::string clip = folder.File("clip.mp4");
+  ASSERT_TRUE(convert_test::MakeClip(clip, "320x180", 2.5));
+
+  const convert::ProbeWithPreview probe = convert::ProbeMediaWithPreview(clip);
+  EXPECT_EQ(convert::ParseDuration(probe.report), "00:00:02");
+  EXPECT_EQ(convert::ParseVideoResolution(probe.report), "320x180");
+  const std::string extracted = convert::ExtractPreviewFrame(clip);
+  for (const std::string& preview : {probe.previewPath, extracted}) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(platform::ImagePixelSize(preview, width, height)) << preview;
+    EXPECT_EQ(width, 136);
+    EXPECT_EQ(height, 76);
+    EXPECT_TRUE(std::filesystem::exists(convert::PreviewReservationPath(preview)));
+    std::filesystem::remove(preview);
+    std::filesystem::remove(convert::PreviewReservationPath(preview));
+  }
+  EXPECT_EQ(convert::ParseDuration(convert::ProbeMedia(clip)), "00:00:02");
+  convert::ProbeServicePool::Shared().Shutdown();
+  convert::ProbeServicePool::Shared().UseProgramFolder();
 }
 
 TEST(MediaProbeTest, UnreadableMediaAndMissingConverterGiveTheDefaults) {

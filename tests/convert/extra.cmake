@@ -10,3 +10,14 @@ if(TARGET logind_stand_in)
   add_dependencies(test_convert logind_stand_in)
   target_compile_definitions(test_convert PRIVATE LOGIND_STAND_IN_PATH="$<TARGET_FILE:logind_stand_in>")
 endif()
+
+# The probe service, and a program that uses it and ends (normally or killed), for the
+# tests that no service outlives its program.
+if(TARGET tovanix-probe)
+  add_dependencies(test_convert tovanix-probe)
+  target_compile_definitions(test_convert PRIVATE TOVANIX_PROBE_PATH="$<TARGET_FILE:tovanix-probe>")
+  add_executable(probe_service_user ${CMAKE_CURRENT_SOURCE_DIR}/convert/helpers/probe_service_user.cpp)
+  target_link_libraries(probe_service_user PRIVATE tovanix_convert)
+  add_dependencies(test_convert probe_service_user)
+  target_compile_definitions(test_convert PRIVATE PROBE_SERVICE_USER_PATH="$<TARGET_FILE:probe_service_user>")
+endif()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,4 +75,25 @@ TEST(ChildProcessTest, ChildInheritsOnlyItsStandardStreams) {
   close(leaked[1]);
   // 0, 1, 2 and the descriptor ls opens to read the folder.
   EXPECT_EQ(fds, "0\n1\n2\n3\n");
+}
+
+TEST(ChildProcessTest, InputPipeFeedsTheChildAndAGoneChildCostsNoSignal) {
+  platform::ChildProcess echo;
+  platform::ChildProcess::Options options;
+  options.pipeInput = true;
+  options.captureOutput = true;
+  ASSERT_TRUE(echo.Start({"cat"}, options));
+  EXPECT_TRUE(echo.WriteInput("one line\n"));
+  echo.CloseInput();
+  EXPECT_EQ(echo.ReadAllOutput(), "one line\n");
+  EXPECT_EQ(echo.Wait(), 0);
+
+  // Writing to a child that has ended fails instead of ending this program with SIGPIPE.
+  platform::ChildProcess gone;
+  ASSERT_TRUE(gone.Start({"true"}, options));
+  gone.Wait();
+  EXPECT_FALSE(gone.WriteInput(std::string(1 << 20, 'x')));
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
 }
