@@ -3,7 +3,9 @@
 #ifdef TOVANIX_CLI_PATH
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/ChildProcess.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -102,6 +104,56 @@ TEST_F(TovanixCliTest, VersionAndFileNamesWithTerminalControls) {
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find('\x07'), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("a]0;title[2Jb.MP3"), std::string::npos) << run.output;
+}
+
+// Nothing here shows a preview and the converter reports each duration itself, so files
+// are converted at once. Only a conversion with the built-in arguments needs the source's
+// size, and only that file is probed, when its conversion starts.
+TEST_F(TovanixCliTest, ConvertsWithoutPreviewsAndProbesOnlyWhatAConversionNeeds) {
+  // A converter that notes every run before it works.
+  std::filesystem::remove(folder.File("ffmpeg"));
+  const std::string converter = folder.Write(
+      "ffmpeg", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/runs.txt\"\nexec /usr/bin/ffmpeg \"$@\"\n");
+  std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/one.mp4"), "320x180", 1));
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/two.mkv"), "320x180", 1));
+  std::filesystem::create_directories(folder.File("tmp"));
+  std::filesystem::create_directories(folder.File("no scripts"));
+  setenv("TMPDIR", folder.File("tmp").c_str(), 1);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> scripts;  // extra arguments
+    size_t probes;
+    const char* size;  // of the output: the script's, or the profile's width at the source's aspect
+  } cases[] = {
+      {"the shipped script gives every argument", {}, 0, "852x480"},
+      {"the built-in arguments scale to the source's size", {"--scripts", "no scripts"}, 2, "854x480"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder.File("runs.txt"));
+    std::filesystem::remove_all(folder.File("out"));
+    std::vector<std::string> arguments = {"--format", "webm", "--profile", "sd 480p", "-o", "out", "in"};
+    arguments.insert(arguments.begin(), c.scripts.begin(), c.scripts.end());
+    const CliRun run = Cli(arguments);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("100%"), std::string::npos) << run.output;  // the converter's own duration
+
+    size_t conversions = 0, probes = 0, previews = 0;
+    std::istringstream runs(TestFolder::Read(folder.File("runs.txt")));
+    for (std::string line; std::getline(runs, line);) {
+      if (line.find(" -ss 0 ") != std::string::npos) ++previews;
+      else if (line.find(folder.File("out/")) != std::string::npos) ++conversions;
+      else ++probes;
+    }
+    EXPECT_EQ(conversions, 2u);
+    EXPECT_EQ(probes, c.probes);
+    EXPECT_EQ(previews, 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("tmp")));
+    EXPECT_NE(convert_test::Report(folder.File("out/one.WEBM")).find(c.size), std::string::npos);
+  }
+  unsetenv("TMPDIR");
 }
 
 }  // namespace

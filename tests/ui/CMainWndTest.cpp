@@ -83,7 +83,10 @@ TEST(CMainWndTest, ClosingDuringABatchStopsConvertersProbesAndTheFeedAtOnce) {
   std::printf("shutdown with three conversions, queued probes and a silent feed: %.3f s\n", seconds);
   EXPECT_LT(seconds, 10.0) << "a generous cap; the goal is well under 2 s";
   EXPECT_FALSE(fixture.Window().IsWindow());
-  EXPECT_TRUE(toolkit_test::PumpUntil([] { return convert_test::ChildProcessesNamed("ffmpeg").empty(); }, 2000));
+  for (const char* program : {"ffmpeg", "tovanix-probe"}) {
+    EXPECT_TRUE(toolkit_test::PumpUntil([&] { return convert_test::ChildProcessesNamed(program).empty(); }, 2000))
+        << program;
+  }
   for (const auto& entry : std::filesystem::directory_iterator(fixture.OutputFolder()))
     EXPECT_NE(entry.path().filename().string().front(), '.') << "partial output left: " << entry.path();
 }

@@ -21,6 +21,7 @@
 #include "app/Messages.h"
 #include "app/DeleteOnRequest.h"
 #include "app/PathHelpers.h"
+#include "convert/ProbeServicePool.h"
 #include "convert/ProfileCatalogue.h"
 #include "net/HttpClient.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -90,6 +91,7 @@ MainWindowFixture::MainWindowFixture(FixtureOptions options) : options_(std::mov
   CopyFolder(source + "data", folder_.Path() + "data");
   if (!options_.language.empty()) CopyFolder(source + "lang", folder_.Path() + "lang");
   convert_test::LinkConverter(folder_.Path());
+  convert_test::LinkProbeService(folder_.Path());
   std::filesystem::create_directories(OutputFolder());
   std::filesystem::create_directories(MediaFolder());
   // Without a vendor of its own the window's update check goes to a closed loopback
@@ -104,8 +106,9 @@ MainWindowFixture::MainWindowFixture(FixtureOptions options) : options_(std::mov
     settings.Store().WriteText("savepath", OutputFolder());
     if (!options_.language.empty()) settings.Store().WriteText("language", options_.language);
   }
-  // An earlier window's shutdown stopped every transfer of this process.
+  // An earlier window's shutdown stopped every transfer and probe service of this process.
   net::ResumeTransfers();
+  convert::ProbeServicePool::Shared().UseProgramFolder();
   coreStarted_ = app::StartCore(options_.arguments);
   if (options_.create) CreateWindow();
 }
