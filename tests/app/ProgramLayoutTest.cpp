@@ -152,6 +152,34 @@ TEST_F(ProgramLayoutTest, ConverterBesideTheProgramElseOnPathForAnInstalledCopy)
   }
 }
 
+TEST_F(ProgramLayoutTest, ProbeServiceBesideTheProgramElseInLibexecForAnInstalledCopy) {
+  const std::string installed = Installed();
+  const std::string portable = Portable();
+  const std::string libexec = folder.File("usr/libexec/tovanix/tovanix-probe");
+  struct Case {
+    const char* what;
+    std::string program;
+    bool beside;
+    bool inLibexec;
+    std::string expected;
+  } cases[] = {
+      {"installed", installed, false, true, libexec},
+      {"installed, one beside it wins", installed, true, true, installed + "tovanix-probe"},
+      {"installed without one: none", installed, false, false, ""},
+      {"own folder", portable, true, false, portable + "tovanix-probe"},
+      {"own folder ignores libexec", portable, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::SetProgramDirectoryForTesting(c.program);
+    fs::remove(c.program + "tovanix-probe");
+    fs::remove(libexec);
+    if (c.beside) MakeProgram(c.program + "tovanix-probe");
+    if (c.inLibexec) MakeProgram(libexec);
+    EXPECT_EQ(app::ProbeServiceProgram(), c.expected);
+  }
+}
+
 TEST_F(ProgramLayoutTest, FirstUseCopiesTheShippedScriptsOnceAndWritably) {
   const std::string program = Installed();
   const std::string shipped = folder.File("usr/share/tovanix/data/");

@@ -18,7 +18,7 @@ case $mode in
     deb=$("$(dirname "$0")/../../scripts/package.sh" --from "$source" "$work/package")
     [[ $(basename "$deb") =~ ^tovanix_[0-9.]+_$(dpkg --print-architecture)\.deb$ ]] || fail "package named $deb"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for needed in ffmpeg libc6 libqt6core6; do
+    for needed in ffmpeg libc6 libqt6core6 libavformat59 libswscale6; do
       [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed: $depends"
     done
     dpkg-deb -x "$deb" "$root"
@@ -27,7 +27,7 @@ case $mode in
 esac
 prefix=$root/usr
 
-for file in bin/tovanix bin/tovanix-cli share/tovanix/data/script.xml share/tovanix/data/EncodeParamInfos.dat \
+for file in bin/tovanix bin/tovanix-cli libexec/tovanix/tovanix-probe share/tovanix/data/script.xml share/tovanix/data/EncodeParamInfos.dat \
             share/tovanix/lang/en.ini; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -41,6 +41,12 @@ done
 mkdir -p "$work/in" "$work/home"
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i testsrc=size=160x120:rate=10 -t 1 \
   -pix_fmt yuv420p "$work/in/clip.mp4"
+
+# The probe service runs from the tree with the libraries the package depends on.
+answer=$(printf 'probe\t136\t90\t%s\t%s\n' "$work/in/clip.mp4" "$work/preview.jpg" |
+  ASAN_OPTIONS=detect_leaks=0 "$prefix/libexec/tovanix/tovanix-probe" 2>/dev/null || true)
+[[ $answer == "answer"$'\t'"1"$'\t'*"Duration: 00:00:01.00"*"160x120"* ]] || fail "the probe service answered: $answer"
+[ -s "$work/preview.jpg" ] || fail "the probe service wrote no preview"
 
 chmod -R a-w "$root"
 touch "$work/before"
