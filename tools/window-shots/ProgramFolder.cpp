@@ -37,6 +37,9 @@ ProgramFolder::ProgramFolder(const std::string& sourceRoot) : path_(MakeTemporar
   CopyFolder(sourceRoot + "lang", path_ + "lang");
   converter_ = FindConverter();
   if (!converter_.empty()) fs::create_symlink(converter_, path_ + "ffmpeg");
+#ifdef TOVANIX_PROBE_PATH
+  fs::create_symlink(TOVANIX_PROBE_PATH, path_ + "tovanix-probe");
+#endif
   for (const std::string& folder : {MediaFolder(), OutputFolder(), path_ + "config", path_ + "cache"})
     fs::create_directories(folder);
   // The settings are found through these when the core first reads them, so they must
