@@ -11,6 +11,7 @@
 
 #include "app/PathHelpers.h"
 #include "platform/ChildProcess.h"
+#include "platform/FileSystem.h"
 
 namespace bench {
 
@@ -27,6 +28,23 @@ std::string MakeProgramFolder(const std::string& sourceRoot) {
 void RemoveFolder(const std::string& folder) {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
+}
+
+std::string BuiltProgram(const std::string& pathInBuildTree) {
+  const std::filesystem::path self = platform::ExecutablePath();
+  const std::filesystem::path program = (self.parent_path().parent_path() / pathInBuildTree).lexically_normal();
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(program, ignored) ? program.string() : std::string();
+}
+
+bool AddProbeService(const std::string& folder) {
+  const std::string service = BuiltProgram("tools/tovanix-probe/tovanix-probe");
+  if (service.empty()) {
+    std::fprintf(stderr, "tovanix-probe is not built beside this program (build its target too)\n");
+    return false;
+  }
+  std::filesystem::create_symlink(service, folder + "tovanix-probe");
+  return true;
 }
 
 bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds) {

@@ -7,19 +7,34 @@
 //     Import and probe of a folder of N small files through the job list, against the
 //     same probe and preview commands run directly with the same concurrency; each side
 //     runs in a process of its own, so its peak memory is its own. Figure: engine / direct.
+//   bench_convert probe-service [--files N] [--rounds N] [--old-sample N]
+//     A mixed folder (video of several sizes and codecs, audio only, broken files) probed
+//     by the engine through the probe services and by the engine on the converter alone,
+//     each in a process of its own. Figures: old / new, seconds, peak memory of the
+//     engine and of the services. --old-sample runs the old side on the first N files.
+//   bench_convert probe-scale [--sizes 1000,3000,10000]
+//     The same mix at each size through the services: seconds and KiB per file.
+//   bench_convert cli [--clips N] [--workers N] [--seconds S] [--rounds N]
+//     The built tovanix-cli against the commands it prints with --print-commands, run
+//     directly with the same parallelism. Figure: tovanix-cli / direct.
 //
 // Run it from a build without sanitizers, on an otherwise idle machine.
 //
 // The window's side (a 10,000-file drop on the real main window, its busy stretches, a
 // wheel step, and memory with 1,000 previews) is bench_window: see bench/window/main.cpp
 // and bench/README.md.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/BatchBench.h"
+#include "bench/CliBench.h"
 #include "bench/ProbeBench.h"
+#include "bench/ProbeScaleBench.h"
+#include "bench/ProbeSide.h"
+#include "bench/ServiceProbeBench.h"
 
 namespace {
 
@@ -27,6 +42,9 @@ int Usage() {
   std::fputs(
       "usage: bench_convert batch [--clips N] [--workers N] [--seconds S] [--rounds N]\n"
       "       bench_convert probe [--files N] [--rounds N]\n"
+      "       bench_convert probe-service [--files N] [--rounds N] [--old-sample N]\n"
+      "       bench_convert probe-scale [--sizes N,N,...]\n"
+      "       bench_convert cli [--clips N] [--workers N] [--seconds S] [--rounds N]\n"
       "The source tree (for data/) is found through TOVANIX_SOURCE, else the current folder.\n",
       stderr);
   return 2;
@@ -45,6 +63,19 @@ int main(int argc, char** argv) {
     }
     return fallback;
   };
+  auto sizesOption = [&](const std::string& name, const std::string& fallback) {
+    std::string text = fallback;
+    for (const auto& [key, value] : options) {
+      if (key == name) text = value;
+    }
+    std::vector<int> sizes;
+    for (size_t at = 0; at < text.size();) {
+      const size_t comma = std::min(text.find(',', at), text.size());
+      if (const int size = std::atoi(text.substr(at, comma - at).c_str()); size > 0) sizes.push_back(size);
+      at = comma + 1;
+    }
+    return sizes;
+  };
   const char* source = std::getenv("TOVANIX_SOURCE");
   const std::string sourceRoot = source ? std::string(source) + "/" : std::string("./");
 
@@ -56,6 +87,21 @@ int main(int argc, char** argv) {
   if (mode == "probe") {
     return bench::RunProbeBench(sourceRoot, static_cast<int>(option("--files", 1000)),
                                 static_cast<int>(option("--rounds", 1)));
+  }
+  if (mode == "probe-service") {
+    return bench::RunServiceProbeBench(sourceRoot, static_cast<int>(option("--files", 1000)),
+                                       static_cast<int>(option("--rounds", 1)),
+                                       static_cast<int>(option("--old-sample", 0)));
+  }
+  if (mode == "probe-scale") return bench::RunProbeScaleBench(sourceRoot, sizesOption("--sizes", "1000,3000,10000"));
+  if (mode == "cli") {
+    return bench::RunCliBench(sourceRoot, static_cast<int>(option("--clips", 12)),
+                              static_cast<int>(option("--workers", 3)), option("--seconds", 4),
+                              static_cast<int>(option("--rounds", 5)));
+  }
+  // The sides of the service measurements, started by "probe-service" and "probe-scale".
+  for (auto path : {bench::ProbeSide::Path::kService, bench::ProbeSide::Path::kConverter}) {
+    if (mode == bench::ProbeSide::Mode(path) && argc == 4) return bench::ProbeSide::Run(path, argv[2], argv[3]);
   }
   // The two sides of the probe measurement, started by "probe" itself.
   if (mode == "probe-engine" && argc == 3) return bench::ProbeWithEngine(argv[2]);
