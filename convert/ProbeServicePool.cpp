@@ -81,8 +81,11 @@ std::vector<pid_t> ProbeServicePool::ServicePids() const {
 std::unique_ptr<ProbeService> ProbeServicePool::Take() {
   // Looked up on every request unless set: the program folder can change (tests), and
   // the lookup is one access() call against a probe that costs milliseconds.
-  const std::string found = programSet_ ? std::string() : app::ProbeServiceProgram();
   std::unique_lock<std::mutex> guard(lock_);
+  const bool lookUp = !programSet_;
+  guard.unlock();
+  const std::string found = lookUp ? app::ProbeServiceProgram() : std::string();
+  guard.lock();
   if (!programSet_ && found != program_) {
     EndAllLocked(guard);
     program_ = found;
@@ -105,7 +108,7 @@ std::unique_ptr<ProbeService> ProbeServicePool::Take() {
   }
 }
 
-void ProbeServicePool::Give(std::unique_ptr<ProbeService> service, bool answered) {
+void ProbeServicePool::Give(std::unique_ptr<ProbeService> service, ProbeService::Outcome outcome) {
   std::unique_lock<std::mutex> guard(lock_);
   const bool ours = busy_.erase(service.get()) > 0;
   freed_.notify_one();
@@ -114,8 +117,10 @@ void ProbeServicePool::Give(std::unique_ptr<ProbeService> service, bool answered
     service.reset();  // ended by SetProgram or Shutdown while it was asked
     return;
   }
-  if (answered) {
+  if (outcome == ProbeService::Outcome::kAnswered) {
     deathsInARow_ = 0;
+  } else if (outcome == ProbeService::Outcome::kStopped) {
+    // A stop says nothing about the service's health.
   } else if (++deathsInARow_ == kDeathsBeforeGivingUp) {
     app::WriteLog("probe service \"" + program_ + "\" failed " + std::to_string(kDeathsBeforeGivingUp) +
                   " times in a row; files are probed with the converter from now on");
@@ -148,8 +153,7 @@ bool ProbeServicePool::Ask(const ProbeRequest& request, StopSwitch* stop, ProbeA
                     request.source + "\" and was ended; probing it with the converter");
       break;
   }
-  // A stop says nothing about the service's health.
-  Give(std::move(service), outcome == ProbeService::Outcome::kAnswered || outcome == ProbeService::Outcome::kStopped);
+  Give(std::move(service), outcome);
   return outcome == ProbeService::Outcome::kAnswered;
 }
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "convert/ProbeProtocol.h"
+#include "convert/ProbeService.h"
 
 namespace convert {
 
-class ProbeService;
 class StopSwitch;
 
 class ProbeServicePool {
@@ -62,7 +62,7 @@ class ProbeServicePool {
  private:
   // Takes an idle service or a new one; null when the pool gives none.
   std::unique_ptr<ProbeService> Take();
-  void Give(std::unique_ptr<ProbeService> service, bool answered);
+  void Give(std::unique_ptr<ProbeService> service, ProbeService::Outcome outcome);
   void EndAllLocked(std::unique_lock<std::mutex>& guard);
 
   const size_t limit_;

@@ -39,6 +39,9 @@ FirstVideoFrame::FirstVideoFrame(AVFormatContext* input) {
   const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (index < 0 || !codec) return;
   AVStream* stream = input->streams[index];
+  // The converter opens inputs non-blocking and retries; here a plain blocking read is
+  // simpler, and the program's time limit guards against a read that never ends.
+  input->flags &= ~AVFMT_FLAG_NONBLOCK;
   AVCodecContext* decoder = avcodec_alloc_context3(codec);
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
