@@ -23,17 +23,8 @@ constexpr int kProfileId = 10014;  // MP4, SD 480p
 int RunBatchBench(const std::string& sourceRoot, int clips, int workers, double seconds, int rounds) {
   const std::string folder = MakeProgramFolder(sourceRoot);
   if (folder.empty()) return 1;
-  std::filesystem::create_directories(folder + "clips");
   std::filesystem::create_directories(folder + "direct");
-  if (!MakeClip(folder + "clips/clip00.mp4", "640x360", 25, seconds)) {
-    std::fprintf(stderr, "cannot generate a clip\n");
-    return 1;
-  }
-  for (int i = 1; i < clips; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "clips/clip%02d.mp4", i);
-    std::filesystem::copy_file(folder + "clips/clip00.mp4", folder + name);
-  }
+  if (!MakeClipFolder(folder, clips, seconds)) return 1;
 
   convert::CategoryList categories;
   convert::ProfileList profiles;

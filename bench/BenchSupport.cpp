@@ -98,4 +98,18 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+bool MakeClipFolder(const std::string& folder, int clips, double seconds) {
+  std::filesystem::create_directories(folder + "clips");
+  if (!MakeClip(folder + "clips/clip00.mp4", "640x360", 25, seconds)) {
+    std::fprintf(stderr, "cannot generate a clip\n");
+    return false;
+  }
+  for (int i = 1; i < clips; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "clips/clip%02d.mp4", i);
+    std::filesystem::copy_file(folder + "clips/clip00.mp4", folder + name);
+  }
+  return true;
+}
+
 }  // namespace bench

@@ -22,6 +22,9 @@ bool AddProbeService(const std::string& folder);
 
 // Generates a clip with the system's converter (test pattern and tone).
 bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds);
+// folder + "clips/clip00.mp4" … clipNN.mp4: one generated 640x360 clip and copies of it,
+// so the batch benchmarks convert like files. False (with a message) when it failed.
+bool MakeClipFolder(const std::string& folder, int clips, double seconds);
 
 // Runs the commands with at most `parallel` at a time, output discarded, like
 // "xargs -P". Returns the number that ended with status 0.

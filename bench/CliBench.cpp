@@ -57,16 +57,7 @@ int RunCliBench(const std::string& sourceRoot, int clips, int workers, double se
   }
   const std::string cli = folder + "tovanix-cli";
   std::filesystem::copy_file(built, cli);
-  std::filesystem::create_directories(folder + "clips");
-  if (!MakeClip(folder + "clips/clip00.mp4", "640x360", 25, seconds)) {
-    std::fprintf(stderr, "cannot generate a clip\n");
-    return 1;
-  }
-  for (int i = 1; i < clips; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "clips/clip%02d.mp4", i);
-    std::filesystem::copy_file(folder + "clips/clip00.mp4", folder + name);
-  }
+  if (!MakeClipFolder(folder, clips, seconds)) return 1;
 
   // The commands the program would run, aimed at a folder of their own.
   const std::string directFolder = folder + "direct/", cliFolder = folder + "cli/";
