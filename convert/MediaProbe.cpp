@@ -1,11 +1,11 @@
 #include "convert/MediaProbe.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 
 #include "app/PathHelpers.h"
 #include "convert/ConverterCommand.h"

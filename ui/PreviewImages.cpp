@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "convert/ConversionJob.h"
+#include "convert/PreviewBox.h"
 #include "ui/PreviewFitting.h"
 #include "ui/toolkit/CButtonUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
@@ -26,8 +27,8 @@ bool PreviewImages::Show(const convert::ConversionJob& job, toolkit::CButtonUI* 
   reader.setAutoTransform(true);
   const QSize full = reader.size();
   const toolkit::UiRect& box = button->GetPos();
-  const int boxWidth = box.GetWidth() > 0 ? box.GetWidth() : 136;
-  const int boxHeight = box.GetHeight() > 0 ? box.GetHeight() : 90;
+  const int boxWidth = box.GetWidth() > 0 ? box.GetWidth() : convert::kPreviewBoxWidth;
+  const int boxHeight = box.GetHeight() > 0 ? box.GetHeight() : convert::kPreviewBoxHeight;
   toolkit::UiRect dest;
   if (full.isValid()) {
     dest = FitPreview(full.width(), full.height(), boxWidth, boxHeight);

@@ -17,6 +17,10 @@ WindowSession::WindowSession(const std::string& sourceRoot, const std::string& c
   if (converter != "/usr/bin/ffmpeg") {
     std::filesystem::remove(folder_ + "ffmpeg");
     std::filesystem::create_symlink(converter, folder_ + "ffmpeg");
+  } else if (!AddProbeService(folder_)) {  // as in the program's folder, beside the real converter
+    RemoveFolder(folder_);
+    folder_.clear();
+    return;
   }
   for (const char* sub : {"config", "cache", "tmp", "out"}) std::filesystem::create_directories(folder_ + sub);
   // Before the settings are first read: they and the previews belong to this run alone.
