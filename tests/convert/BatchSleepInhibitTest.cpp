@@ -1,6 +1,6 @@
 // A batch keeps the machine awake from its start to its end, also when it is stopped: the
 // stand-in logind's record shows the lock taken before the converter ran and released
-// after (tests/support/PrivateLogind.h).
+// after (tests/support/LogindStandInBus.h).
 #ifdef LOGIND_STAND_IN_PATH
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include "convert/JobList.h"
 #include "platform/SleepInhibitor.h"
 #include "tests/convert/ConvertTestSupport.h"
-#include "tests/support/PrivateLogind.h"
+#include "tests/support/LogindStandInBus.h"
 #include "tests/support/TestFolder.h"
 
-using testing_support::PrivateLogind;
+using testing_support::LogindStandInBus;
 using testing_support::TestFolder;
 
 namespace {
@@ -66,7 +66,7 @@ class BatchSleepInhibitTest : public ::testing::Test {
   }
 
   TestFolder folder;
-  PrivateLogind logind{LOGIND_STAND_IN_PATH, folder.Path()};
+  LogindStandInBus logind{LOGIND_STAND_IN_PATH, folder.Path()};
   convert_test::RecordingTarget target;
 };
 

@@ -1,5 +1,5 @@
-// The sleep inhibitor against a private bus with a stand-in logind that records each
-// request and the moment the lock's last descriptor closes (tests/support/PrivateLogind.h).
+// The sleep inhibitor against a bus of the test's own with a stand-in logind that records each
+// request and the moment the lock's last descriptor closes (tests/support/LogindStandInBus.h).
 #ifdef LOGIND_STAND_IN_PATH
 #include "platform/SleepInhibitor.h"
 
@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "platform/ChildProcess.h"
-#include "tests/support/PrivateLogind.h"
+#include "tests/support/LogindStandInBus.h"
 #include "tests/support/TestFolder.h"
 
-using testing_support::PrivateLogind;
+using testing_support::LogindStandInBus;
 using testing_support::TestFolder;
 
 namespace {
@@ -26,7 +26,7 @@ class SleepInhibitorTest : public ::testing::Test {
   void TearDown() override { platform::SetSleepInhibitorBusForTesting(""); }
 
   TestFolder folder;
-  PrivateLogind logind{LOGIND_STAND_IN_PATH, folder.Path()};
+  LogindStandInBus logind{LOGIND_STAND_IN_PATH, folder.Path()};
 };
 
 TEST_F(SleepInhibitorTest, TheLockIsTakenAndReleasedWithTheObjectEvenWithAChildStillRunning) {

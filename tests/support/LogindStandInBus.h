@@ -9,14 +9,14 @@
 
 namespace testing_support {
 
-class PrivateLogind {
+class LogindStandInBus {
  public:
   // folder ends with "/"; the bus socket and the record file go there.
-  PrivateLogind(const std::string& standInProgram, const std::string& folder);
+  LogindStandInBus(const std::string& standInProgram, const std::string& folder);
   // Ends the stand-in and the bus.
-  ~PrivateLogind();
-  PrivateLogind(const PrivateLogind&) = delete;
-  PrivateLogind& operator=(const PrivateLogind&) = delete;
+  ~LogindStandInBus();
+  LogindStandInBus(const LogindStandInBus&) = delete;
+  LogindStandInBus& operator=(const LogindStandInBus&) = delete;
 
   // The bus address; empty when dbus-daemon did not start.
   const std::string& Address() const { return address_; }

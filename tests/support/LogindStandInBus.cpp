@@ -1,4 +1,4 @@
-#include "tests/support/PrivateLogind.h"
+#include "tests/support/LogindStandInBus.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@ std::string ReadLine(int fd, int timeoutMs) {
 
 }  // namespace
 
-PrivateLogind::PrivateLogind(const std::string& standInProgram, const std::string& folder)
+LogindStandInBus::LogindStandInBus(const std::string& standInProgram, const std::string& folder)
     : standInProgram_(standInProgram), record_(folder + "logind-record.txt") {
   const std::string config = folder + "bus.conf";
   std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -30,7 +30,6 @@ PrivateLogind::PrivateLogind(const std::string& standInProgram, const std::strin
                            "<busconfig>\n"
                            "  <type>session</type>\n"
                            "  <listen>unix:path=" << folder << "bus</listen>\n"
-                           "  <auth>EXTERNAL</auth>\n"
                            "  <policy context=\"default\">\n"
                            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                            "    <allow eavesdrop=\"true\"/>\n"
@@ -45,14 +44,14 @@ PrivateLogind::PrivateLogind(const std::string& standInProgram, const std::strin
   }
 }
 
-PrivateLogind::~PrivateLogind() {
+LogindStandInBus::~LogindStandInBus() {
   for (platform::ChildProcess* child : {&standIn_, &daemon_}) {
     child->Kill();
     child->Wait();
   }
 }
 
-bool PrivateLogind::StartStandIn(const std::string& mode) {
+bool LogindStandInBus::StartStandIn(const std::string& mode) {
   std::vector<std::string> argv = {standInProgram_, address_, record_};
   if (!mode.empty()) argv.push_back(mode);
   platform::ChildProcess::Options options;
@@ -66,14 +65,14 @@ bool PrivateLogind::StartStandIn(const std::string& mode) {
   return true;
 }
 
-void PrivateLogind::StopStandIn() {
+void LogindStandInBus::StopStandIn() {
   standIn_.Kill();
   standIn_.Wait();
 }
 
-std::string PrivateLogind::Record() const { return TestFolder::Read(record_); }
+std::string LogindStandInBus::Record() const { return TestFolder::Read(record_); }
 
-bool PrivateLogind::WaitForRecord(const std::string& text, int timeoutMs) const {
+bool LogindStandInBus::WaitForRecord(const std::string& text, int timeoutMs) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Record().find(text) == std::string::npos) {
     if (std::chrono::steady_clock::now() > end) return false;
