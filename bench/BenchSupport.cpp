@@ -12,15 +12,20 @@
 #include "app/PathHelpers.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
+#include "tools/program-folder/PortableProgramFolder.h"
 
 namespace bench {
 
-std::string MakeProgramFolder(const std::string& sourceRoot) {
+std::string MakeProgramFolder(const std::string& sourceRoot, bool withProbeService) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tovanix-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
   const std::string folder = pattern + "/";
-  std::filesystem::copy(sourceRoot + "data", folder + "data", std::filesystem::copy_options::recursive);
-  std::filesystem::create_symlink("/usr/bin/ffmpeg", folder + "ffmpeg");
+  std::string error;
+  if (!program_folder::LayOut(folder, sourceRoot, {.languages = false, .probeService = withProbeService}, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    RemoveFolder(folder);
+    return {};
+  }
   app::SetProgramDirectoryForTesting(folder);
   return folder;
 }
@@ -35,16 +40,6 @@ std::string BuiltProgram(const std::string& pathInBuildTree) {
   const std::filesystem::path program = (self.parent_path().parent_path() / pathInBuildTree).lexically_normal();
   std::error_code ignored;
   return std::filesystem::is_regular_file(program, ignored) ? program.string() : std::string();
-}
-
-bool AddProbeService(const std::string& folder) {
-  const std::string service = BuiltProgram("tools/tovanix-probe/tovanix-probe");
-  if (service.empty()) {
-    std::fprintf(stderr, "tovanix-probe is not built beside this program (build its target too)\n");
-    return false;
-  }
-  std::filesystem::create_symlink(service, folder + "tovanix-probe");
-  return true;
 }
 
 bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds) {

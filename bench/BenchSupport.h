@@ -8,17 +8,15 @@
 namespace bench {
 
 // A fresh folder below the temporary directory, laid out like the program folder
-// (data/ copied from the source tree, "ffmpeg" linking to the system's converter);
-// it becomes the program directory. Ends with "/".
-std::string MakeProgramFolder(const std::string& sourceRoot);
+// (data/ copied from the source tree, "ffmpeg" linking to the system's converter, and
+// with the probe service when asked); it becomes the program directory. Ends with "/";
+// empty (with a message) when it could not be made.
+std::string MakeProgramFolder(const std::string& sourceRoot, bool withProbeService = false);
 void RemoveFolder(const std::string& folder);
 
 // A program of this build tree by its path below the tree (bench_convert lies in bench/),
 // e.g. "tools/tovanix-cli/tovanix-cli". Empty when it was not built.
 std::string BuiltProgram(const std::string& pathInBuildTree);
-// Links the built probe service into the program folder, where the pool looks for it.
-// False (with a message) when it was not built.
-bool AddProbeService(const std::string& folder);
 
 // Generates a clip with the system's converter (test pattern and tone).
 bool MakeClip(const std::string& path, const std::string& size, int rate, double seconds);

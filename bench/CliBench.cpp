@@ -46,8 +46,8 @@ void EmptyFolder(const std::string& folder) {
 }  // namespace
 
 int RunCliBench(const std::string& sourceRoot, int clips, int workers, double seconds, int rounds) {
-  const std::string folder = MakeProgramFolder(sourceRoot);
-  if (folder.empty() || !AddProbeService(folder)) return 1;
+  const std::string folder = MakeProgramFolder(sourceRoot, true);
+  if (folder.empty()) return 1;
   // A copy, not a link: the program finds data/, the converter and the service beside
   // the file it was started from once links are resolved.
   const std::string built = BuiltProgram("tools/tovanix-cli/tovanix-cli");

@@ -13,8 +13,8 @@ namespace bench {
 
 int RunProbeScaleBench(const std::string& sourceRoot, const std::vector<int>& sizes) {
   if (sizes.empty()) return 2;
-  const std::string folder = MakeProgramFolder(sourceRoot);
-  if (folder.empty() || !AddProbeService(folder)) return 1;
+  const std::string folder = MakeProgramFolder(sourceRoot, true);
+  if (folder.empty()) return 1;
   MediaMix mix;
   if (!mix.MakeSeeds(folder + "seeds")) return 1;
 

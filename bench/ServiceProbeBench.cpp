@@ -24,8 +24,8 @@ void PrintOutcome(const char* label, const ProbeSideResult& side) {
 }  // namespace
 
 int RunServiceProbeBench(const std::string& sourceRoot, int files, int rounds, int oldSample) {
-  const std::string folder = MakeProgramFolder(sourceRoot);
-  if (folder.empty() || !AddProbeService(folder)) return 1;
+  const std::string folder = MakeProgramFolder(sourceRoot, true);
+  if (folder.empty()) return 1;
   MediaMix mix;
   if (!mix.MakeSeeds(folder + "seeds") || !mix.Fill(folder + "media", files)) return 1;
   const int oldFiles = oldSample > 0 && oldSample < files ? oldSample : files;

@@ -12,15 +12,13 @@
 namespace bench {
 
 WindowSession::WindowSession(const std::string& sourceRoot, const std::string& converter) {
-  folder_ = MakeProgramFolder(sourceRoot);
+  // With the real converter the folder has the probe service too, as the program's does.
+  const bool realConverter = converter == "/usr/bin/ffmpeg";
+  folder_ = MakeProgramFolder(sourceRoot, realConverter);
   if (folder_.empty()) return;
-  if (converter != "/usr/bin/ffmpeg") {
+  if (!realConverter) {
     std::filesystem::remove(folder_ + "ffmpeg");
     std::filesystem::create_symlink(converter, folder_ + "ffmpeg");
-  } else if (!AddProbeService(folder_)) {  // as in the program's folder, beside the real converter
-    RemoveFolder(folder_);
-    folder_.clear();
-    return;
   }
   for (const char* sub : {"config", "cache", "tmp", "out"}) std::filesystem::create_directories(folder_ + sub);
   // Before the settings are first read: they and the previews belong to this run alone.

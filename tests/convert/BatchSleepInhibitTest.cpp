@@ -45,6 +45,11 @@ class BatchSleepInhibitTest : public ::testing::Test {
     std::filesystem::permissions(folder.File("ffmpeg"), std::filesystem::perms::owner_all);
   }
 
+  void AddSource(convert::JobList& jobs) const {
+    const std::string source = folder.Write("in/a.avi", "source");
+    jobs.AddJob(std::make_shared<convert::ConversionJob>(source, 6, convert::IdentityOfFile(source)));
+  }
+
   convert::BatchRequest Request() const {
     convert::BatchRequest request;
     request.selection.categoryTitle = "MP4";
@@ -73,8 +78,7 @@ class BatchSleepInhibitTest : public ::testing::Test {
 TEST_F(BatchSleepInhibitTest, ABatchThatRunsToItsEndHoldsTheLockThroughout) {
   WriteConverter("0.2");
   convert::JobList jobs(target);
-  const std::string source = folder.Write("in/a.avi", "source");
-  jobs.AddJob(std::make_shared<convert::ConversionJob>(source, 6, convert::IdentityOfFile(source)));
+  AddSource(jobs);
   convert::BatchScheduler scheduler(jobs);
   const convert::BatchSummary summary = scheduler.RunBatch(Request());
   EXPECT_EQ(summary.converted, 1);
@@ -84,8 +88,7 @@ TEST_F(BatchSleepInhibitTest, ABatchThatRunsToItsEndHoldsTheLockThroughout) {
 TEST_F(BatchSleepInhibitTest, AStoppedBatchLetsGoOfTheLock) {
   WriteConverter("30");
   convert::JobList jobs(target);
-  const std::string source = folder.Write("in/a.avi", "source");
-  jobs.AddJob(std::make_shared<convert::ConversionJob>(source, 6, convert::IdentityOfFile(source)));
+  AddSource(jobs);
   convert::BatchScheduler scheduler(jobs);
   ASSERT_TRUE(scheduler.StartBatch(Request()));
   ASSERT_TRUE(logind.WaitForRecord("converting\n", 10000)) << logind.Record();

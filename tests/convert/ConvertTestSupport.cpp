@@ -13,6 +13,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/CommandLine.h"
 #include "tests/support/TestFolder.h"
+#include "tools/program-folder/PortableProgramFolder.h"
 
 namespace convert_test {
 
@@ -23,7 +24,7 @@ void LinkConverter(const std::string& programFolder) {
 }
 
 void LinkProbeService(const std::string& programFolder) {
-  std::filesystem::create_symlink(TOVANIX_PROBE_PATH, programFolder + "tovanix-probe");
+  std::filesystem::create_symlink(program_folder::BuiltProbeService(), programFolder + "tovanix-probe");
 }
 
 bool RunConverter(const std::vector<std::string>& arguments) {

@@ -17,6 +17,7 @@
 #include "platform/ChildProcess.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
+#include "tools/program-folder/PortableProgramFolder.h"
 
 using testing_support::TestFolder;
 
@@ -72,7 +73,7 @@ class ProbeServicePoolTest : public testing::Test {
 };
 
 TEST_F(ProbeServicePoolTest, AServiceKilledInARequestIsReplacedAndTheFileIsProbedByTheConverter) {
-  pool().SetProgram(TOVANIX_PROBE_PATH);
+  pool().SetProgram(program_folder::BuiltProbeService());
   std::string report;
   std::thread probe([&] { report = convert::ProbeMedia(fifo_); });
   // The service blocks opening the FIFO: nobody writes to it yet.
@@ -94,7 +95,7 @@ TEST_F(ProbeServicePoolTest, AServiceKilledInARequestIsReplacedAndTheFileIsProbe
 }
 
 TEST_F(ProbeServicePoolTest, ARequestPastItsLimitEndsTheServiceAndFallsBack) {
-  pool().SetProgram(TOVANIX_PROBE_PATH);
+  pool().SetProgram(program_folder::BuiltProbeService());
   pool().SetTimeLimit(500);
   std::string report;
   std::thread probe([&] { report = convert::ProbeMedia(fifo_); });
@@ -109,7 +110,7 @@ TEST_F(ProbeServicePoolTest, ARequestPastItsLimitEndsTheServiceAndFallsBack) {
 }
 
 TEST_F(ProbeServicePoolTest, AStopEndsABusyServiceAtOnceAndNothingFallsBack) {
-  pool().SetProgram(TOVANIX_PROBE_PATH);
+  pool().SetProgram(program_folder::BuiltProbeService());
   convert::StopSwitch stop;
   std::string report = "not probed";
   std::thread probe([&] { report = convert::ProbeMedia(fifo_, &stop); });
@@ -151,7 +152,7 @@ TEST_F(ProbeServicePoolTest, NoServiceOutlivesItsProgram) {
     platform::ChildProcess user;
     platform::ChildProcess::Options options;
     options.captureOutput = true;
-    std::vector<std::string> argv = {PROBE_SERVICE_USER_PATH, TOVANIX_PROBE_PATH, clip_};
+    std::vector<std::string> argv = {PROBE_SERVICE_USER_PATH, program_folder::BuiltProbeService(), clip_};
     if (c.killed) argv.push_back(fifo_);
     ASSERT_TRUE(user.Start(argv, options));
     std::string line;

@@ -13,6 +13,7 @@
 #include "platform/ImageInfo.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
+#include "tools/program-folder/PortableProgramFolder.h"
 
 using testing_support::TestFolder;
 
@@ -51,7 +52,7 @@ class ProbeServiceTest : public testing::Test {
   void SetUp() override { convert_test::LinkConverter(folder_.Path()); }
 
   convert::ProbeAnswer Ask(const std::string& media, const std::string& preview) {
-    convert::ProbeService service(TOVANIX_PROBE_PATH);
+    convert::ProbeService service(program_folder::BuiltProbeService());
     convert::ProbeRequest request{convert::ConverterFileArgument(media), preview, convert::kPreviewBoxWidth,
                                   convert::kPreviewBoxHeight};
     convert::ProbeAnswer answer;
@@ -146,7 +147,7 @@ TEST_F(ProbeServiceTest, ATruncatedFileAndARotatedOneGiveWhatTheConverterGives) 
 TEST_F(ProbeServiceTest, OneServiceAnswersRequestAfterRequestAndRefusesGarbage) {
   const std::string clip = folder_.File("clip.mp4");
   ASSERT_TRUE(convert_test::MakeClip(clip, "160x90"));
-  convert::ProbeService service(TOVANIX_PROBE_PATH);
+  convert::ProbeService service(program_folder::BuiltProbeService());
   convert::ProbeAnswer answer;
   pid_t first = -1;
   for (int i = 0; i < 3; ++i) {

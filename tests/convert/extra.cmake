@@ -13,9 +13,8 @@ endif()
 
 # The probe service, and a program that uses it and ends (normally or killed), for the
 # tests that no service outlives its program.
+target_link_libraries(test_convert PRIVATE tovanix_program_folder)
 if(TARGET tovanix-probe)
-  add_dependencies(test_convert tovanix-probe)
-  target_compile_definitions(test_convert PRIVATE TOVANIX_PROBE_PATH="$<TARGET_FILE:tovanix-probe>")
   add_executable(probe_service_user ${CMAKE_CURRENT_SOURCE_DIR}/convert/helpers/probe_service_user.cpp)
   target_link_libraries(probe_service_user PRIVATE tovanix_convert)
   add_dependencies(test_convert probe_service_user)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,18 +27,11 @@
 #include "net/HttpClient.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
+#include "tools/program-folder/PortableProgramFolder.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CListUI.h"
 
 namespace ui_test {
-namespace {
-
-void CopyFolder(const std::string& from, const std::string& to) {
-  std::filesystem::create_directories(to);
-  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-}
-
-}  // namespace
 
 BoxAnswerer::BoxAnswerer(std::string button) : button_(std::move(button)), timer_(new QTimer) {
   QObject::connect(timer_, &QTimer::timeout, [this] {
@@ -88,10 +82,10 @@ std::vector<std::string> MakeClips(const std::string& folder, const std::vector<
 
 MainWindowFixture::MainWindowFixture(FixtureOptions options) : options_(std::move(options)) {
   const std::string source = testing_support::SourceRoot();
-  CopyFolder(source + "data", folder_.Path() + "data");
-  if (!options_.language.empty()) CopyFolder(source + "lang", folder_.Path() + "lang");
-  convert_test::LinkConverter(folder_.Path());
-  convert_test::LinkProbeService(folder_.Path());
+  std::string error;
+  if (!program_folder::LayOut(folder_.Path(), source, {.languages = !options_.language.empty()}, error)) {
+    ADD_FAILURE() << error;
+  }
   std::filesystem::create_directories(OutputFolder());
   std::filesystem::create_directories(MediaFolder());
   // Without a vendor of its own the window's update check goes to a closed loopback

@@ -25,6 +25,7 @@
 #include "tests/support/TestFolder.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/XvfbDisplay.h"
+#include "tools/program-folder/PortableProgramFolder.h"
 
 namespace {
 
@@ -116,13 +117,11 @@ class RealDisplayTest : public ::testing::Test {
     if (ui_test::FindOnPath("Xvfb").empty() || ui_test::FindOnPath("xdotool").empty())
       GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps.sh installs them)";
     const std::string source = testing_support::SourceRoot();
-    for (const std::string& folder : {Program() + "data", Program() + "lang", Output(), folder_.File("tmp/"),
-                                      folder_.File("runtime/")})
+    for (const std::string& folder : {Program(), Output(), folder_.File("tmp/"), folder_.File("runtime/")})
       fs::create_directories(folder);
-    fs::copy(source + "data", Program() + "data", fs::copy_options::recursive);
-    fs::copy(source + "lang", Program() + "lang", fs::copy_options::recursive);
+    std::string error;
+    ASSERT_TRUE(program_folder::LayOut(Program(), source, {}, error)) << error;
     fs::copy_file(TOVANIX_PROGRAM_PATH, Program() + "tovanix");
-    convert_test::LinkConverter(Program());
     // The profile catalogue is read from here too, so the test picks its target from
     // the very data the program reads.
     app::SetProgramDirectoryForTesting(Program());

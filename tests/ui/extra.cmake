@@ -4,12 +4,8 @@ if(TARGET test_ui)
   target_sources(test_ui PRIVATE
     ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/ToolkitTestSupport.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/convert/ConvertTestSupport.cpp)
-  target_link_libraries(test_ui PRIVATE tovanix_qt_test_environment)
+  target_link_libraries(test_ui PRIVATE tovanix_qt_test_environment tovanix_program_folder)
   target_compile_definitions(test_ui PRIVATE TOVANIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if(TARGET tovanix-probe)
-    add_dependencies(test_ui tovanix-probe)
-    target_compile_definitions(test_ui PRIVATE TOVANIX_PROBE_PATH="$<TARGET_FILE:tovanix-probe>")
-  endif()
   if(TARGET tovanix)
     add_dependencies(test_ui tovanix)
     target_compile_definitions(test_ui PRIVATE TOVANIX_PROGRAM_PATH="$<TARGET_FILE:tovanix>")

@@ -9,16 +9,12 @@
 
 #include "app/PathHelpers.h"
 #include "platform/FileSystem.h"
+#include "tools/program-folder/PortableProgramFolder.h"
 
 namespace window_shots {
 namespace {
 
 namespace fs = std::filesystem;
-
-void CopyFolder(const std::string& from, const std::string& to) {
-  fs::create_directories(to);
-  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
 
 std::string MakeTemporaryFolder() {
   std::string pattern = (fs::temp_directory_path() / "tovanix-shots-XXXXXX").string();
@@ -33,13 +29,9 @@ std::string MakeTemporaryFolder() {
 std::string FindConverter() { return platform::FindProgramOnPath("ffmpeg"); }
 
 ProgramFolder::ProgramFolder(const std::string& sourceRoot) : path_(MakeTemporaryFolder()) {
-  CopyFolder(sourceRoot + "data", path_ + "data");
-  CopyFolder(sourceRoot + "lang", path_ + "lang");
   converter_ = FindConverter();
-  if (!converter_.empty()) fs::create_symlink(converter_, path_ + "ffmpeg");
-#ifdef TOVANIX_PROBE_PATH
-  fs::create_symlink(TOVANIX_PROBE_PATH, path_ + "tovanix-probe");
-#endif
+  std::string error;
+  if (!program_folder::LayOut(path_, sourceRoot, {.converter = converter_}, error)) throw std::runtime_error(error);
   for (const std::string& folder : {MediaFolder(), OutputFolder(), path_ + "config", path_ + "cache"})
     fs::create_directories(folder);
   // The settings are found through these when the core first reads them, so they must
