@@ -50,8 +50,9 @@ ConversionResult RunConversion(const ConverterCommand& command, double durationS
   reader.Finish();
   child.CloseError();
   result.exitStatus = child.Wait();
-  if (result.exitStatus != 0) result.errorText = reader.Tail();
-  if (onProgress && result.exitStatus == 0 && lastPercent != 100) onProgress(100);
+  result.outputWriteFailed = reader.OutputWriteFailed();
+  if (!result.Succeeded()) result.errorText = reader.Tail();
+  if (onProgress && result.Succeeded() && lastPercent != 100) onProgress(100);
   return result;
 }
 

@@ -14,7 +14,9 @@ struct ConversionResult {
   bool started = false;
   int exitStatus = -1;     // 128 + signal for a killed converter
   std::string errorText;   // the converter's last message lines, or why it did not start
-  bool Succeeded() const { return started && exitStatus == 0; }
+  // The converter said it could not write its output to the end, whatever its status.
+  bool outputWriteFailed = false;
+  bool Succeeded() const { return started && exitStatus == 0 && !outputWriteFailed; }
 };
 
 // onProgress gets the percentage whenever it changed, at most every progressIntervalMs,

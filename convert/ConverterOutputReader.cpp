@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/FailureReason.h"
 #include "convert/MediaProbe.h"
 
 namespace convert {
@@ -75,7 +76,13 @@ void ConverterOutputReader::TakeLine(const std::string& line) {
     }
     return;
   }
-  KeepLast(IsBannerOrListingLine(line) ? listingTail_ : tail_, line, tailLines_);
+  if (IsBannerOrListingLine(line)) {
+    KeepLast(listingTail_, line, tailLines_);
+    return;
+  }
+  KeepLast(tail_, line, tailLines_);
+  if (IsConverterErrorLine(line)) KeepLast(errorTail_, line, tailLines_);
+  if (IsOutputWriteFailure(line)) outputWriteFailed_ = true;
 }
 
 int ConverterOutputReader::Percent() const {
@@ -86,7 +93,8 @@ int ConverterOutputReader::Percent() const {
 
 std::string ConverterOutputReader::Tail() const {
   std::string text;
-  for (const std::string& line : tail_.empty() ? listingTail_ : tail_) {
+  const std::deque<std::string>& lines = !errorTail_.empty() ? errorTail_ : !tail_.empty() ? tail_ : listingTail_;
+  for (const std::string& line : lines) {
     if (!text.empty()) text += '\n';
     text += line;
   }

@@ -20,9 +20,12 @@ class ConverterOutputReader {
   // 0 to 100, or -1 while the duration or the position is unknown.
   int Percent() const;
   // The last message lines, joined with "\n": what the converter said of its own, not its
-  // banner, stream listing or progress. Only when it said nothing else, the last lines of
-  // the listing.
+  // banner, stream listing or progress. When some of them name an error, only those: an
+  // encoder's closing statistics would otherwise push the cause out. Only when it said
+  // nothing else, the last lines of the listing.
   std::string Tail() const;
+  // The converter said its output could not be written to its end.
+  bool OutputWriteFailed() const { return outputWriteFailed_; }
 
  private:
   void TakeLine(const std::string& line);
@@ -33,6 +36,8 @@ class ConverterOutputReader {
   size_t tailLines_;
   std::string pending_;
   std::deque<std::string> tail_;
+  std::deque<std::string> errorTail_;
+  bool outputWriteFailed_ = false;
   std::deque<std::string> listingTail_;
 };
 

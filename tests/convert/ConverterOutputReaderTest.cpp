@@ -71,10 +71,17 @@ TEST(ConverterOutputReaderTest, TailIsTheConvertersErrorNotItsBannerOrStreamList
       {"reasons after the listing",
        std::string(kBannerAndListing) + "[scaler @ 0x5] Rescaled value for width or height is too big.\n"
            "Error reinitializing filters!\nConversion failed!\n",
-       "[scaler @ 0x5] Rescaled value for width or height is too big.\nError reinitializing filters!\nConversion failed!"},
+       "[scaler @ 0x5] Rescaled value for width or height is too big.\nError reinitializing filters!"},
       {"progress among the reasons",
        std::string(kBannerAndListing) + "frame=  1 fps=0 time=00:00:01.00\r[aac @ 0x1] Too many bits\n",
        "[aac @ 0x1] Too many bits"},
+      // An encoder's closing statistics come after the cause and would push it out.
+      {"error before the encoder's statistics",
+       std::string(kBannerAndListing) + "Error writing trailer of o.mp4: No space left on device\n"
+           "[libx264 @ 0x5644d71a96c0] frame I:1     Avg QP:17.50  size:  2503\n"
+           "[libx264 @ 0x5644d71a96c0] frame P:13    Avg QP:16.13  size:   356\n"
+           "[libx264 @ 0x5644d71a96c0] kb/s:33.55\n[aac @ 0x5644d71c8e80] Qavg: 105.398\n",
+       "Error writing trailer of o.mp4: No space left on device"},
       // Nothing else to go by: the listing's last lines still say more than nothing.
       {"only the listing", kBannerAndListing,
        "  Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))\nPress [q] to stop, [?] for help"},
@@ -85,6 +92,31 @@ TEST(ConverterOutputReaderTest, TailIsTheConvertersErrorNotItsBannerOrStreamList
     Feed(reader, c.output);
     reader.Finish();
     EXPECT_EQ(reader.Tail(), c.tail);
+  }
+}
+
+// Some converter versions exit with status 0 when the disk fills while the output is
+// finished; the reader must still tell that the file is cut off.
+TEST(ConverterOutputReaderTest, TellsAnOutputThatCouldNotBeWrittenToItsEnd) {
+  struct Case {
+    std::string name;
+    std::string output;
+    bool writeFailed;
+  } cases[] = {
+      {"trailer", "frame=    1 fps=0.0 q=1.0 size=       0kB time=00:00:00.04 speed=1.84x    "
+                  "\rError writing trailer of /o/x.mp4: No space left on device\n", true},
+      {"closing", "Error closing file /o/x.mp4: No space left on device\n", true},
+      {"a frame", "av_interleaved_write_frame(): No space left on device\n", true},
+      {"whole output", "video:9kB audio:17kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 11.5%\n",
+       false},
+      {"a file named so", "Input #0, mov, from 'Error writing trailer.mp4':\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    convert::ConverterOutputReader reader(4);
+    Feed(reader, c.output);
+    reader.Finish();
+    EXPECT_EQ(reader.OutputWriteFailed(), c.writeFailed);
   }
 }
 

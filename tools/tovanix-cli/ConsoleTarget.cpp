@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "convert/ConversionJob.h"
+#include "convert/FailureReason.h"
 #include "convert/JobList.h"
 #include "tools/tovanix-cli/TerminalText.h"
 
@@ -40,11 +41,8 @@ intptr_t ConsoleTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t 
         if (job->State() == convert::kJobConverted) {
           Print("done   " + job->OutputPath());
         } else {
-          // The converter's last two lines say why; its banner before them does not.
-          std::string reason = job->ErrorText();
-          size_t cut = reason.rfind('\n');
-          if (cut != std::string::npos && cut > 0) cut = reason.rfind('\n', cut - 1);
-          if (cut != std::string::npos) reason = reason.substr(cut + 1);
+          // The same reason the window's row gives, on one line.
+          std::string reason = convert::FailureReason(job->ErrorText());
           for (char& c : reason) {
             if (c == '\n') c = ' ';
           }
