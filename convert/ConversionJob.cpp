@@ -39,12 +39,18 @@ ConversionJob::~ConversionJob() {
 }
 
 void ConversionJob::SetProbeResults(const std::string& duration, const std::string& resolution,
-                                    const std::string& previewPath) {
+                                    const std::string& previewPath, const std::string& problem) {
   std::lock_guard<std::mutex> guard(lock_);
   probed_ = true;
   duration_ = duration;
   resolution_ = resolution;
   previewPath_ = previewPath;
+  probeProblem_ = problem;
+}
+
+std::string ConversionJob::ProbeProblem() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return probeProblem_;
 }
 
 bool ConversionJob::Probed() const {

@@ -45,8 +45,12 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   const std::string sourceType;  // upper-case text after the name's last ".", or empty
   const FileIdentity identity;
 
-  void SetProbeResults(const std::string& duration, const std::string& resolution, const std::string& previewPath);
+  // problem: why the probe found no stream in the file; empty when it found one, or when
+  // no probe could run at all (nothing is known then).
+  void SetProbeResults(const std::string& duration, const std::string& resolution, const std::string& previewPath,
+                       const std::string& problem = {});
   bool Probed() const;
+  std::string ProbeProblem() const;
   std::string Duration() const;    // empty until probed
   std::string Resolution() const;
   std::string PreviewPath() const;
@@ -72,6 +76,7 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   std::string duration_;
   std::string resolution_;
   std::string previewPath_;
+  std::string probeProblem_;
   int exitStatus_ = 0;
   std::string outputPath_;
   std::string errorText_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "app/PathHelpers.h"
 #include "convert/ConverterCommand.h"
 #include "convert/ConverterRunner.h"
+#include "convert/FailureReason.h"
 #include "convert/PreviewBox.h"
 #include "convert/ProbeServicePool.h"
 #include "convert/StopSwitch.h"
@@ -104,6 +106,28 @@ FrameSize ParseSize(const std::string& sizeText) {
   size.width = LeadingInteger(Trim(sizeText.substr(0, x)));
   size.height = LeadingInteger(Trim(sizeText.substr(x + 1)));
   return size;
+}
+
+std::string ParseProbeProblem(const std::string& report, const std::string& mediaPath) {
+  if (report.empty() || report.find("Stream #") != std::string::npos) return {};
+  std::string reason = FailureReason(report, 1);
+  const std::string namePrefix = mediaPath + ": ";
+  if (reason.rfind(namePrefix, 0) == 0) reason.erase(0, namePrefix.size());
+  return IsConverterErrorLine(reason) ? reason : "no stream";
+}
+
+std::string FitIntoFrame(const std::string& sourceSize, const std::string& boxSize) {
+  const FrameSize source = ParseSize(sourceSize);
+  const FrameSize box = ParseSize(boxSize);
+  if (source.width <= 0 || source.height <= 0 || box.width <= 0 || box.height <= 0) return {};
+  // Rounded to the nearest pixel as the scaler rescales, then the smaller of each side.
+  auto rescale = [](long long value, long long multiplier, long long divisor) {
+    return (value * multiplier + divisor / 2) / divisor;
+  };
+  const long long width = std::min<long long>(rescale(box.height, source.width, source.height), box.width);
+  const long long height = std::min<long long>(rescale(box.width, source.height, source.width), box.height);
+  if (width / 2 * 2 <= 0 || height / 2 * 2 <= 0) return {};
+  return std::to_string(width / 2 * 2) + "x" + std::to_string(height / 2 * 2);
 }
 
 std::string ScaleToWidth(const std::string& sourceSize, const std::string& targetSize) {

@@ -20,6 +20,11 @@ std::string ParseDuration(const std::string& report);
 // The size field ("1920x1080") of the first video stream line, or empty.
 std::string ParseVideoResolution(const std::string& report);
 
+// Why the report shows no stream in the file: the converter's reason without the file's
+// name before it, or "no stream" when it gave none. Empty when the report lists a stream,
+// and for an empty report (no probe could run, so nothing is known).
+std::string ParseProbeProblem(const std::string& report, const std::string& mediaPath);
+
 struct FrameSize {
   int width = 0;
   int height = 0;
@@ -30,6 +35,12 @@ FrameSize ParseSize(const std::string& sizeText);
 // The target width with the source's aspect ratio, the height made even; "0x0" when any
 // of the four numbers is not positive.
 std::string ScaleToWidth(const std::string& sourceSize, const std::string& targetSize);
+
+// The frame a picture of sourceSize gets when fitted into boxSize with its aspect kept,
+// larger or smaller, both sides rounded down to even numbers: the rule of the shipped
+// script's scaling ("scale=W:H:force_original_aspect_ratio=decrease:force_divisible_by=2").
+// Empty when either size is unknown.
+std::string FitIntoFrame(const std::string& sourceSize, const std::string& boxSize);
 
 // Writes the first frame to a new temporary JPEG and returns its path, whether or not it
 // could be made. The ".tmp" file that reserved the name stays beside it. The probe

@@ -57,7 +57,8 @@ void ProbeQueue::WaitIdle() {
 void ProbeQueue::ProbeJob(ConversionJob& job, StopSwitch* stop) {
   // The preview file belongs to the job (its end deletes it), also after a stop.
   const ProbeWithPreview probe = ProbeMediaWithPreview(job.path, stop);
-  job.SetProbeResults(ParseDuration(probe.report), ParseVideoResolution(probe.report), probe.previewPath);
+  job.SetProbeResults(ParseDuration(probe.report), ParseVideoResolution(probe.report), probe.previewPath,
+                      ParseProbeProblem(probe.report, job.path));
 }
 
 void ProbeQueue::Work() {

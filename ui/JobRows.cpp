@@ -5,7 +5,10 @@
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
+#include "convert/FailureReason.h"
 #include "convert/FileImport.h"
+#include "convert/MediaProbe.h"
+#include "convert/ProfileCatalogue.h"
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/FileDialogs.h"
 #include "ui/GuiMessageBoxService.h"
@@ -19,6 +22,8 @@
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
@@ -27,6 +32,9 @@ constexpr uint32_t kConvertingColor = 0xFFD66603u;
 // Brighter than the classic dark green, which the dark rows all but swallow.
 constexpr uint32_t kConvertedColor = 0xFF3DC25Au;
 constexpr uint32_t kFailedColor = 0xFFE23B3Bu;
+constexpr const char* kUnknownDuration = "--:--:--";
+// The preview of a file with sound only; the box is the skin's preview box.
+constexpr const char* kAudioPreview = "file='preview_audio.png'";
 
 void SetTextOf(toolkit::CControlUI* row, const char* name, const std::string& text) {
   if (!row) return;
@@ -34,26 +42,6 @@ void SetTextOf(toolkit::CControlUI* row, const char* name, const std::string& te
 }
 
 }  // namespace
-
-std::string FailureReason(const std::string& errorText, size_t maxLines) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= errorText.size()) {
-    size_t end = errorText.find('\n', start);
-    if (end == std::string::npos) end = errorText.size();
-    std::string line = errorText.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-    start = end + 1;
-  }
-  std::string reason;
-  const size_t first = lines.size() > maxLines ? lines.size() - maxLines : 0;
-  for (size_t i = first; i < lines.size(); ++i) {
-    if (!reason.empty()) reason += "\n";
-    reason += lines[i];
-  }
-  return reason;
-}
 
 JobRows::~JobRows() {
   // The toolkit's picture cache outlives the rows: forget what they showed.
@@ -110,7 +98,7 @@ void JobRows::OnJobAdded(convert::ConversionJob* job) {
   SetTextOf(row, "lblSrcReslution", "");
   SetTextOf(row, "lblSrcTime", "");
   SetTextOf(row, "lblDstTime", "");
-  FillTarget(row, selection_);
+  FillTarget(row, *job, selection_);
   if (toolkit::CControlUI* progress = row->FindControlByName("lblProgress")) progress->SetTag(convert::kJobWaiting);
   row->SetTag(reinterpret_cast<uintptr_t>(job));
   job->rowData = row;
@@ -124,26 +112,51 @@ void JobRows::OnProbeEnded(convert::ConversionJob* job) {
   if (!job || !jobs_.Contains(job)) return;
   toolkit::CControlUI* row = RowOf(job);
   if (!row) return;
-  SetTextOf(row, "lblSrcTime", job->Duration());
-  SetTextOf(row, "lblDstTime", job->Duration());
-  SetTextOf(row, "lblSrcReslution", job->Resolution());
-  PreviewImages::Show(*job, dynamic_cast<toolkit::CButtonUI*>(row->FindControlByName("btnPreview")));
+  const std::string problem = job->ProbeProblem();
+  // A file without streams keeps the default duration for the script, but the row must
+  // not show it as if it had been measured.
+  const std::string duration = problem.empty() ? job->Duration() : kUnknownDuration;
+  SetTextOf(row, "lblSrcTime", duration);
+  SetTextOf(row, "lblDstTime", duration);
+  if (toolkit::CControlUI* size = row->FindControlByName("lblSrcReslution")) {
+    size->SetText(problem.empty() ? job->Resolution() : app::TextOr("row_not_media", "不是媒体文件"));
+    size->SetToolTip(problem);
+  }
+  FillTarget(row, *job, TargetOf(*job));
+  auto* preview = dynamic_cast<toolkit::CButtonUI*>(row->FindControlByName("btnPreview"));
+  if (!PreviewImages::Show(*job, preview) && preview && problem.empty() && job->Resolution().empty())
+    preview->SetForeImage(kAudioPreview);
 }
 
-void JobRows::FillTarget(toolkit::CControlUI* row, const convert::EncParamInfo& profile) {
+const convert::EncParamInfo& JobRows::TargetOf(const convert::ConversionJob& job) const {
+  const auto ran = ranWith_.find(&job);
+  return ran != ranWith_.end() ? ran->second : selection_;
+}
+
+std::string JobRows::TargetSizeText(const convert::ConversionJob& job, const convert::EncParamInfo& profile) {
+  if (profile.tab == convert::kAudioTab)
+    return profile.resolution.empty() ? app::TextOr("row_same_as_source", "同原文件") : profile.resolution;
+  // A source without pictures gets no frame.
+  if (job.Probed() && job.ProbeProblem().empty() && job.Resolution().empty()) return {};
+  if (profile.resolution.empty()) return app::TextOr("row_same_as_source", "同原文件");
+  // A portrait source fitted into a landscape frame is not that frame.
+  const std::string fitted = convert::FitIntoFrame(job.Resolution(), profile.resolution);
+  return fitted.empty() ? profile.resolution : fitted;
+}
+
+void JobRows::FillTarget(toolkit::CControlUI* row, const convert::ConversionJob& job,
+                         const convert::EncParamInfo& profile) {
   SetTextOf(row, "lblDstType", profile.categoryTitle);
-  SetTextOf(row, "lblDstReslution",
-            profile.resolution.empty() ? app::TextOr("row_same_as_source", "同原文件") : profile.resolution);
+  SetTextOf(row, "lblDstResChannel", profile.tab == convert::kAudioTab ? app::TextOr("row_channels", "声    道: ")
+                                                                      : app::TextOr("row_resolution", "分辨率: "));
+  SetTextOf(row, "lblDstReslution", TargetSizeText(job, profile));
 }
 
 void JobRows::ApplySelection(const convert::EncParamInfo& profile) {
-  const std::string caption =
-      profile.tab == 1 ? app::TextOr("row_channels", "声    道: ") : app::TextOr("row_resolution", "分辨率: ");
   for (const auto& job : jobs_.Snapshot()) {
     toolkit::CControlUI* row = RowOf(job.get());
-    if (!row) continue;
-    FillTarget(row, profile);
-    SetTextOf(row, "lblDstResChannel", caption);
+    // A row that ran keeps the target it ran with.
+    if (row && !ranWith_.count(job.get())) FillTarget(row, *job, profile);
   }
 }
 
@@ -163,6 +176,7 @@ convert::ConversionJob* JobRows::JobOfControl(toolkit::CControlUI* control) cons
 }
 
 void JobRows::ForgetRow(convert::ConversionJob* job) {
+  ranWith_.erase(job);
   PreviewImages::Drop(*job);
   job->rowData = nullptr;
 }
@@ -179,13 +193,31 @@ void JobRows::RemoveSelected() {
   }
   list_->RemoveAt(selected);
   ShowListOrGuide();
+  ShowRowCount();
 }
 
 void JobRows::Clear() {
+  // More rows than the list shows at once were not all looked at: ask before they go.
+  if (RowCount() > RowsOnScreen()) {
+    const std::string question =
+        app::FillIn(app::TextOr("message_clear_list", "要从列表中移除全部 %1 个文件吗？(电脑上的文件不会被删除)"),
+                    {std::to_string(RowCount())});
+    if (window_.ShowMessage(question, kMessageQuestion) != app::kIdYes) return;
+  }
   for (const auto& job : jobs_.Snapshot()) ForgetRow(job.get());
   jobs_.Clear();
   if (list_) list_->RemoveAll();
   ShowListOrGuide();
+  ShowRowCount();
+}
+
+int JobRows::RowsOnScreen() const {
+  const int height = list_ ? list_->GetPos().GetHeight() : 0;
+  return std::max(1, height / kJobRowHeight);
+}
+
+void JobRows::ShowRowCount() {
+  window_.SetStatusText(app::FillIn(app::TextOr("status_files_listed", "列表中共有 %1 个文件"), {std::to_string(RowCount())}));
 }
 
 int JobRows::RowCount() const { return list_ ? list_->GetCount() : 0; }
@@ -210,6 +242,8 @@ void JobRows::SetProgressLabel(convert::ConversionJob* job, const std::string& t
 
 void JobRows::MarkConverting(convert::ConversionJob* job) {
   if (!jobs_.Contains(job)) return;
+  // The chooser is locked while a batch runs: the selection now is the job's target.
+  ranWith_[job] = selection_;
   SetProgressLabel(job, app::TextOr("row_converting", "正在转换..."), app::TextOr("row_converting_tip", "正在转换，请稍后"),
                    kConvertingColor, convert::kJobConverting);
 }
@@ -230,13 +264,14 @@ void JobRows::MarkEnded(convert::ConversionJob* job) {
                        kConvertedColor, convert::kJobConverted);
       break;
     case convert::kJobFailed: {
-      std::string reason = FailureReason(job->ErrorText());
+      std::string reason = convert::FailureReason(job->ErrorText());
       if (reason.empty()) reason = app::FillIn(app::TextOr("row_failed_status", "转换器退出状态 %1"), {std::to_string(job->ExitStatus())});
       SetProgressLabel(job, app::TextOr("row_failed", "转换失败"), app::TextOr("row_failed_tip", "转换失败：") + reason, kFailedColor,
                        convert::kJobFailed);
       break;
     }
-    default:  // stopped: back to waiting for the next batch
+    default:  // stopped: back to waiting for the next batch, which converts to the selection then
+      ranWith_.erase(job);
       SetProgressLabel(job, app::TextOr("lblProgress", "等待转换"), std::string(), kWaitingColor, convert::kJobWaiting);
       break;
   }
@@ -259,7 +294,7 @@ bool JobRows::HandleRowClick(toolkit::TNotifyUI& msg) {
       break;
     case convert::kJobFailed:
       if (job) {
-        std::string reason = FailureReason(job->ErrorText(), 8);
+        std::string reason = convert::FailureReason(job->ErrorText(), 8);
         if (reason.empty()) reason = app::FillIn(app::TextOr("row_failed_status", "转换器退出状态 %1"), {std::to_string(job->ExitStatus())});
         const MessageBoxRequest box{job->name + "\n\n" + reason, app::Identity().productName,
                                     app::kMbIconError | app::kMbOk};

@@ -4,6 +4,7 @@
 // marked as the batch goes. Also the imports that feed it (add buttons, drops, the
 // command line) and the remove and clear buttons.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/ConversionJob.h"
@@ -62,11 +63,17 @@ class JobRows {
  private:
   toolkit::CControlUI* RowOf(const convert::ConversionJob* job) const;
   convert::ConversionJob* JobOfControl(toolkit::CControlUI* control) const;
-  void FillTarget(toolkit::CControlUI* row, const convert::EncParamInfo& profile);
+  // The target a row shows: the one its job ran with, else the current selection.
+  const convert::EncParamInfo& TargetOf(const convert::ConversionJob& job) const;
+  static std::string TargetSizeText(const convert::ConversionJob& job, const convert::EncParamInfo& profile);
+  void FillTarget(toolkit::CControlUI* row, const convert::ConversionJob& job, const convert::EncParamInfo& profile);
   void SetProgressLabel(convert::ConversionJob* job, const std::string& text, const std::string& tip, uint32_t color,
                         int tag);
   void ForgetRow(convert::ConversionJob* job);
   void ShowListOrGuide();
+  // How many whole rows the list shows at its present size (at least one).
+  int RowsOnScreen() const;
+  void ShowRowCount();
   void SetImportButtonsEnabled(bool enabled);
 
   CAppBaseMainWnd& window_;
@@ -80,11 +87,9 @@ class JobRows {
   toolkit::CControlUI* removeButton_ = nullptr;
   toolkit::CControlUI* clearButton_ = nullptr;
   int importsRunning_ = 0;
+  // Jobs that started converting, with the target they converted to.
+  std::unordered_map<const convert::ConversionJob*, convert::EncParamInfo> ranWith_;
   std::string rowLayout_;
 };
-
-// The converter's reason for a failed job in a line or two: its last lines, without the
-// banner and stream listing before them.
-std::string FailureReason(const std::string& errorText, size_t maxLines = 2);
 
 }  // namespace ui

@@ -81,6 +81,30 @@ TEST(MediaProbeTest, ParseSizeAndScaleToWidth) {
   }
 }
 
+// The size a row announces is the size the shipped script's scaling gives: checked
+// against the converter itself.
+TEST(MediaProbeTest, FitIntoFrameGivesTheSizeTheConverterMakes) {
+  TestFolder folder;
+  const struct {
+    const char* source;
+    const char* frame;
+  } cases[] = {{"180x320", "1280x720"}, {"321x241", "640x360"}, {"1920x1080", "854x480"},
+               {"720x576", "1280x720"}, {"1000x10", "640x360"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " into " + c.frame);
+    const std::string output = folder.Path() + "fitted.mkv";
+    const convert::FrameSize box = convert::ParseSize(c.frame);
+    ASSERT_TRUE(convert_test::RunConverter(
+        {"-f", "lavfi", "-i", std::string("color=c=gray:s=") + c.source + ":d=0.04", "-vf",
+         "scale=" + std::to_string(box.width) + ":" + std::to_string(box.height) +
+             ":force_original_aspect_ratio=decrease:force_divisible_by=2,setsar=1",
+         "-frames:v", "1", "-c:v", "ffv1", output, "-y"}));
+    EXPECT_EQ(convert::FitIntoFrame(c.source, c.frame), convert::ParseVideoResolution(convert_test::Report(output)));
+  }
+  for (const auto& unknown : {std::pair{"", "1280x720"}, std::pair{"320x180", ""}, std::pair{"0x0", "640x360"}})
+    EXPECT_EQ(convert::FitIntoFrame(unknown.first, unknown.second), "");
+}
+
 TEST(MediaProbeTest, CommandsKeepTheirTextAndPassFileNamesAsSingleArguments) {
   TestFolder folder;
   const std::string media = "/media/a \" -f null -y /tmp/x.mp4";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImageReader>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "ui/PreviewImages.h"
 #include "ui/toolkit/CButtonUI.h"
 #include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CLabelUI.h"
+#include "ui/toolkit/TextCodec.h"
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
@@ -40,7 +43,8 @@ TEST(JobRowsTest, DroppedFilesAndFolderBecomeProbedRowsWithPreviews) {
   EXPECT_TRUE(fixture.Find("lstFile")->IsVisible());
   EXPECT_FALSE(fixture.Find("centerGuide")->IsVisible());
 
-  // Video rows show their first frame fitted into the preview box; the audio row none.
+  // Video rows show their first frame fitted into the preview box; the audio row a picture
+  // of sound instead of an empty box.
   toolkit::CListUI* list = fixture.Window().Rows()->List();
   auto preview = [&](int row) {
     return dynamic_cast<toolkit::CButtonUI*>(list->GetItemAt(row)->FindControlByName("btnPreview"));
@@ -51,7 +55,7 @@ TEST(JobRowsTest, DroppedFilesAndFolderBecomeProbedRowsWithPreviews) {
   };
   EXPECT_NE(preview(0)->GetForeImage().find(expectedDest(0)), std::string::npos) << preview(0)->GetForeImage();
   EXPECT_NE(preview(0)->GetForeImage().find("dest='0,7,136,83'"), std::string::npos) << "320x180 fills the width";
-  EXPECT_EQ(preview(1)->GetForeImage(), "");
+  EXPECT_NE(preview(1)->GetForeImage().find("preview_audio.png"), std::string::npos) << "a picture that says audio";
   EXPECT_NE(preview(2)->GetForeImage().find(expectedDest(2)), std::string::npos) << preview(2)->GetForeImage();
   EXPECT_EQ(fixture.StatusText().find("3"), fixture.StatusText().find_first_of("0123456789"));
   fixture.SaveShot("/tmp/shots/rows.png");
@@ -73,12 +77,42 @@ TEST(JobRowsTest, RemovingAndClearingDropThePicturesAndBringTheGuideBack) {
   EXPECT_EQ(fixture.Window().Rows()->RowCount(), 1);
   EXPECT_EQ(fixture.RowText(0, "lblName"), "b.mp4");
   EXPECT_EQ(toolkit::CPaintManagerUI::GetImageEx(first), nullptr);
+  EXPECT_EQ(fixture.StatusText(), "列表中共有 1 个文件");
 
+  // A row that fits on screen goes without a question.
+  ui_test::BoxAnswerer noBox;
   fixture.Click("btnClear");
+  EXPECT_TRUE(noBox.Texts().empty());
+  EXPECT_EQ(fixture.StatusText(), "列表中共有 0 个文件");
   EXPECT_EQ(fixture.Window().Rows()->RowCount(), 0);
   EXPECT_EQ(fixture.Window().Jobs()->Count(), 0u);
   EXPECT_TRUE(fixture.Find("centerGuide")->IsVisible());
   EXPECT_FALSE(fixture.Find("lstFile")->IsVisible());
+}
+
+// More rows than the list shows at once are cleared only when the user says so.
+TEST(JobRowsTest, ClearingMoreThanAScreenfulAsksFirst) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  const std::string media = fixture.MediaFolder();
+  std::filesystem::create_directories(media);
+  for (int i = 0; i < 12; ++i) std::ofstream(media + "file" + std::to_string(i) + ".txt") << i;
+  fixture.Drop({media});
+  ASSERT_TRUE(fixture.WaitForRows(12));
+  ASSERT_LT(fixture.Window().Rows()->List()->GetPos().GetHeight() / ui::kJobRowHeight, 12);
+  const struct {
+    const char* answer;
+    int rowsLeft;
+  } answers[] = {{"No", 12}, {"Yes", 0}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.answer);
+    ui_test::BoxAnswerer answer(a.answer);
+    fixture.Click("btnClear");
+    ASSERT_EQ(answer.Texts().size(), 1u);
+    EXPECT_NE(answer.Texts()[0].find("12"), std::string::npos) << answer.Texts()[0];
+    EXPECT_EQ(fixture.Window().Rows()->RowCount(), a.rowsLeft);
+    EXPECT_EQ(static_cast<int>(fixture.Window().Jobs()->Count()), a.rowsLeft);
+  }
+  EXPECT_EQ(fixture.StatusText(), "0 file(s) in the list");
 }
 
 TEST(JobRowsTest, TwoImportsAtOnceEachReportTheirOwnCount) {
@@ -110,18 +144,103 @@ TEST(JobRowsTest, RetargetingRelabelsEveryRowAndLaterRows) {
   EXPECT_EQ(fixture.RowText(1, "lblDstType"), "MP3");
 }
 
-TEST(JobRowsTest, FailureReasonKeepsTheConvertersLastLines) {
+// What a row says of its source and its target, for sources of every kind.
+TEST(JobRowsTest, RowsTellTheTruthAboutSourceAndTarget) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  const std::string media = fixture.MediaFolder();
+  ASSERT_TRUE(ui_test::MakeClip(media + "a-wide.mp4", "320x180", 1.0));
+  ASSERT_TRUE(ui_test::MakeClip(media + "b-tall.mp4", "180x320", 1.0));
+  ASSERT_TRUE(ui_test::MakeClip(media + "c-tone.mp3", "", 1.0));
+  std::ofstream(media + "d-notes.txt") << "not a clip\n";
+  ASSERT_TRUE(fixture.PickTarget("MP4", "HD 720p"));
+  fixture.Drop({media});
+  ASSERT_TRUE(fixture.WaitForRows(4));
+
   const struct {
-    const char* errorText;
-    size_t lines;
-    const char* reason;
-  } cases[] = {
-      {"", 2, ""},
-      {"one line", 2, "one line"},
-      {"banner\nInput #0\n\nError opening output\nConversion failed!\n", 2, "Error opening output\nConversion failed!"},
-      {"a\r\nb\r\nc\r\n", 1, "c"},
+    int row;
+    const char* sourceTime;
+    const char* sourceSize;
+    const char* targetSize;
+  } video[] = {
+      {0, "00:00:01", "320x180", "1280x720"},
+      // Fitted into the landscape frame with its aspect kept, not stretched to it.
+      {1, "00:00:01", "180x320", "404x720"},
+      // No pictures, no frame.
+      {2, "00:00:01", "", ""},
+      // Nothing measured: no default duration dressed up as a measurement.
+      {3, "--:--:--", "Not a media file", "1280x720"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ui::FailureReason(c.errorText, c.lines), c.reason) << c.errorText;
+  for (const auto& c : video) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(fixture.RowText(c.row, "lblSrcTime"), c.sourceTime);
+    EXPECT_EQ(fixture.RowText(c.row, "lblDstTime"), c.sourceTime);
+    EXPECT_EQ(fixture.RowText(c.row, "lblSrcReslution"), c.sourceSize);
+    EXPECT_EQ(fixture.RowText(c.row, "lblDstResChannel"), "Size:");
+    EXPECT_EQ(fixture.RowText(c.row, "lblDstReslution"), c.targetSize);
+  }
+  // The job keeps its default duration for the script; the row tells the probe's reason.
+  EXPECT_EQ(fixture.Window().Jobs()->JobAt(3)->Duration(), "00:00:10");
+  toolkit::CControlUI* notMedia = fixture.Window().Rows()->List()->GetItemAt(3)->FindControlByName("lblSrcReslution");
+  EXPECT_NE(notMedia->GetToolTip().find("Invalid data"), std::string::npos) << notMedia->GetToolTip();
+
+  // An audio target: every row, and a row added after the choice, names channels.
+  ASSERT_TRUE(fixture.PickTarget("MP3"));
+  ASSERT_TRUE(ui_test::MakeClip(media + "later/e.mp4", "320x180", 1.0));
+  fixture.Drop({media + "later/e.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(5));
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(fixture.RowText(row, "lblDstType"), "MP3");
+    EXPECT_EQ(fixture.RowText(row, "lblDstResChannel"), "Channels:");
+    EXPECT_NE(fixture.RowText(row, "lblDstReslution"), "");
+  }
+}
+
+TEST(JobRowsTest, ARowThatRanKeepsItsTargetWhenTheSelectionChanges) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  const std::string media = fixture.MediaFolder();
+  ASSERT_TRUE(ui_test::MakeClip(media + "a.mp4"));
+  fixture.Drop({media + "a.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(1));
+  ASSERT_TRUE(fixture.PickTarget("MP3"));
+  fixture.Click("btnStart");
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.RowText(0, "lblProgress") == "Done"; }, 60000));
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 10000));
+  ASSERT_TRUE(fixture.PickTarget("MP4", "HD 720p"));
+  EXPECT_EQ(fixture.RowText(0, "lblDstType"), "MP3");
+  EXPECT_EQ(fixture.RowText(0, "lblDstResChannel"), "Channels:");
+  // A row added now follows the new selection.
+  ASSERT_TRUE(ui_test::MakeClip(media + "b.mp4"));
+  fixture.Drop({media + "b.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(2));
+  EXPECT_EQ(fixture.RowText(1, "lblDstType"), "MP4");
+  EXPECT_EQ(fixture.RowText(1, "lblDstReslution"), "1280x720");
+}
+
+// Every caption of a row shows whole beside its value, in every pack.
+TEST(JobRowsTest, RowCaptionsFitTheirLabelsInEveryLanguage) {
+  for (const char* language : {"English", "简体中文", "繁體中文"}) {
+    SCOPED_TRACE(language);
+    ui_test::MainWindowFixture fixture({.language = language});
+    const std::string media = fixture.MediaFolder();
+    ASSERT_TRUE(ui_test::MakeClip(media + "a.mp4"));
+    fixture.Drop({media + "a.mp4"});
+    ASSERT_TRUE(fixture.WaitForRows(1));
+    for (const char* title : {"MP4", "MP3"}) {
+      ASSERT_TRUE(fixture.PickTarget(title));
+      toolkit_test::PumpEvents();
+      toolkit::CControlUI* row = fixture.Window().Rows()->List()->GetItemAt(0);
+      for (const char* name : {"lblSrcTypeCaption", "lblSrcResCaption", "lblSrcTimeCaption", "lblSrcSizeCaption",
+                               "lblDstTypeCaption", "lblDstResChannel", "lblDstTimeCaption", "lblDstSizeCaption"}) {
+        auto* label = dynamic_cast<toolkit::CLabelUI*>(row->FindControlByName(name));
+        ASSERT_NE(label, nullptr) << name;
+        const QFont font = label->GetManager()->GetFont(label->GetFont());
+        const QString text = toolkit::AnsiToQString(label->GetText()).trimmed() + " ";
+        const int room = label->GetPos().GetWidth() - label->GetTextPadding().left - label->GetTextPadding().right;
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(text), room) << name << " \"" << label->GetText() << "\"";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ std::vector<ImageCatalogue::Entry> ImageCatalogue::Entries() {
     entries.push_back({"edit_black.png", ToolIcons::EditPencil});
     entries.push_back({"openfile.png", ToolIcons::OpenFolder});
     entries.push_back({"convertto.png", ToolIcons::ConvertArrow});
+    entries.push_back({"preview_audio.png", ToolIcons::AudioPreview});
     entries.push_back({"menu_bk.png", ChromeImages::MenuBackground});
     entries.push_back({"border_h.bmp", ChromeImages::HorizontalRule});
     entries.push_back({"border_v.bmp", ChromeImages::VerticalRule});

@@ -186,4 +186,33 @@ QImage ToolIcons::ConvertArrow() {
     return image;
 }
 
+QImage ToolIcons::AudioPreview() {
+    // The preview box of a sound-only file: a note over a row of level bars, so the row
+    // says "audio" at a glance instead of showing an empty black frame.
+    QImage image = Drawing::Blank(136, 90);
+    image.fill(QColor(0x1E, 0x24, 0x2B));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::kAccent);
+    // Two note heads joined by a beam.
+    painter.drawEllipse(QRectF(50, 44, 14, 11));
+    painter.drawEllipse(QRectF(74, 40, 14, 11));
+    painter.drawRect(QRectF(61, 20, 3, 30));
+    painter.drawRect(QRectF(85, 16, 3, 30));
+    QPainterPath beam;
+    beam.moveTo(61, 20);
+    beam.lineTo(88, 14);
+    beam.lineTo(88, 21);
+    beam.lineTo(61, 27);
+    beam.closeSubpath();
+    painter.drawPath(beam);
+    // Level bars along the bottom.
+    painter.setBrush(palette::kStatusText);
+    const int heights[] = {4, 8, 12, 7, 10, 14, 9, 5, 11, 6, 13, 8, 4};
+    for (int i = 0; i < 13; ++i)
+        painter.drawRoundedRect(QRectF(30 + i * 6.0, 80 - heights[i], 3, heights[i]), 1.5, 1.5);
+    return image;
+}
+
 } // namespace skinimages

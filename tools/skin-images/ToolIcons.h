@@ -18,6 +18,7 @@ public:
     static QImage EditPencil();        // 16 x 16
     static QImage OpenFolder();        // 24 x 24, the glyph in the middle 18 x 18
     static QImage ConvertArrow();      // 43 x 24
+    static QImage AudioPreview();      // 136 x 90, the preview of a file without pictures
 };
 
 } // namespace skinimages
