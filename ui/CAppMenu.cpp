@@ -49,6 +49,11 @@ bool CAppMenu::Init(toolkit::CControlUI* anchor, toolkit::UiPoint position, int 
   return true;
 }
 
+bool CAppMenu::InitBelowAnchor(toolkit::CControlUI* anchor, int menuKind) {
+  m_dropFromAnchor = true;
+  return Init(anchor, toolkit::CWindowWnd::GetCursorPos(), menuKind);
+}
+
 void CAppMenu::OnCreate() {
   m_pm.Init(this);
   toolkit::CDialogBuilder builder;
@@ -72,9 +77,18 @@ void CAppMenu::OnCreate() {
 void CAppMenu::PlaceInsideWorkArea() {
   const toolkit::UiRect window = GetWindowRect();
   const toolkit::UiSize size{window.GetWidth(), window.GetHeight()};
-  toolkit::UiRect work = GetWorkArea(m_position);
+  toolkit::UiRect anchor;
+  if (m_dropFromAnchor && m_pAnchor && m_pAnchorManager && m_pAnchorManager->GetPaintWindow()) {
+    // The owner has no system frame: its window's corner is its client area's corner.
+    const toolkit::UiRect owner = m_pAnchorManager->GetPaintWindow()->GetWindowRect();
+    anchor = m_pAnchor->GetPos();
+    anchor.Offset(owner.left, owner.top);
+  }
+  const toolkit::UiPoint at = m_dropFromAnchor ? toolkit::UiPoint{anchor.left, anchor.bottom} : m_position;
+  toolkit::UiRect work = GetWorkArea(at);
   if (work.IsEmpty()) work = GetWorkArea(GetCursorPos());
-  const toolkit::UiRect placed = PlacePopup(m_position, size, work);
+  const toolkit::UiRect placed =
+      m_dropFromAnchor ? PlaceAtAnchor(anchor, size, kMenuShadowRing, work) : PlacePopup(m_position, size, work);
   MoveWindow(placed.left, placed.top);
   if (m_shadow) m_shadow->MoveWindow(placed.left, placed.top);
 }

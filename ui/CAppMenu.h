@@ -27,6 +27,8 @@ class CAppMenu : public toolkit::CWindowWnd, public toolkit::INotifyUI {
   // work area. Without an anchor control nothing is shown and false comes back (the
   // object then deletes itself).
   bool Init(toolkit::CControlUI* anchor, toolkit::UiPoint position, int menuKind);
+  // The same, dropped from the anchor control: below it, or above where there is no room.
+  bool InitBelowAnchor(toolkit::CControlUI* anchor, int menuKind);
 
   toolkit::LRESULT HandleMessage(uint32_t message, toolkit::WPARAM wParam, toolkit::LPARAM lParam) override;
   void Notify(toolkit::TNotifyUI& msg) override;
@@ -57,6 +59,7 @@ class CAppMenu : public toolkit::CWindowWnd, public toolkit::INotifyUI {
   toolkit::CControlUI* m_pAnchor = nullptr;
   toolkit::CPaintManagerUI* m_pAnchorManager = nullptr;
   toolkit::UiPoint m_position;
+  bool m_dropFromAnchor = false;
   int m_menuKind = 0;
   std::unique_ptr<toolkit::CShadowWnd> m_shadow;
 };

@@ -23,10 +23,14 @@ void CAppMenuEx::OnMenuInit(toolkit::TNotifyUI&) {
   m_pListLeft = dynamic_cast<toolkit::CListUI*>(m_pm.FindControl("listCatLeft"));
   m_pListRight = dynamic_cast<toolkit::CListUI*>(m_pm.FindControl("listCatRight"));
   convert::LoadProfiles(m_categories, m_profiles);
-  const int tab = app::Settings().GetCatTabIndex(true);
-  if (tab >= 0 && tab < 3 && m_pTabButtons[tab]) m_pTabButtons[tab]->Selected(true, false);
+  app::APPCONFIG& settings = app::Settings();
+  int tab = settings.GetCatTabIndex(true);
+  // A stored tab that does not exist (a damaged or foreign setting) counts as the first.
+  if (tab < 0 || tab > 2) tab = 0;
+  settings.GetCatLeftIndex(true);
+  settings.GetCatRightIndex(true);
+  if (m_pTabButtons[tab]) m_pTabButtons[tab]->Selected(true, false);
   ShowTab(tab);
-  ShowCategory(app::Settings().GetCatLeftIndex(true));
 }
 
 toolkit::CControlUI* CAppMenuEx::BuildRow(const char* layout, void* record) {
@@ -57,15 +61,14 @@ void CAppMenuEx::ShowTab(int tab) {
     if (category->id == storedCategory) storedRow = category->row;
   }
   m_tabShown = tab;
-  if (tab == settings.GetCatTabIndex()) {
-    ShowCategory(storedCategory);
-    if (m_pListLeft && m_pListLeft->GetCount() > 0) {
-      m_pListLeft->SelectItem(storedRow >= 0 ? storedRow : 0);
-      m_pListLeft->EnsureVisible(storedRow >= 0 ? storedRow : 0);
-    }
-  } else {
-    ShowCategory(firstId);
+  // The stored category where this tab holds it, else the tab's first: the highlighted
+  // category is always the one whose profiles show.
+  const bool stored = tab == settings.GetCatTabIndex() && storedRow >= 0;
+  if (m_pListLeft && m_pListLeft->GetCount() > 0) {
+    m_pListLeft->SelectItem(stored ? storedRow : 0);
+    m_pListLeft->EnsureVisible(stored ? storedRow : 0);
   }
+  ShowCategory(stored ? storedCategory : firstId);
 }
 
 void CAppMenuEx::ShowCategory(int categoryId) {
@@ -128,9 +131,7 @@ void CAppMenuEx::Notify(toolkit::TNotifyUI& msg) {
 void PopupCategoryMenu(CAppBaseMainWnd* owner, toolkit::CControlUI* anchor) {
   if (!anchor) return;
   auto* menu = new CAppMenuEx(owner);
-  toolkit::UiPoint at = toolkit::CWindowWnd::GetCursorPos();
-  at.y -= kChooserHeight;
-  menu->Init(anchor, at, kChooserMenuKind);
+  menu->InitBelowAnchor(anchor, kChooserMenuKind);
 }
 
 }  // namespace ui

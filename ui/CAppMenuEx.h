@@ -18,7 +18,6 @@ class COptionUI;
 namespace ui {
 
 inline constexpr int kChooserMenuKind = 3;
-inline constexpr int kChooserHeight = 400;
 
 class CAppMenuEx : public CAppMenu {
  public:
@@ -48,8 +47,8 @@ class CAppMenuEx : public CAppMenu {
   int m_tabShown = -1;
 };
 
-// Opens the chooser above the pointer (it is as high as the space it needs), anchored at
-// the format button.
+// Opens the chooser dropped from the format button: below it, or above it where the
+// screen has no room below.
 void PopupCategoryMenu(CAppBaseMainWnd* owner, toolkit::CControlUI* anchor);
 
 }  // namespace ui

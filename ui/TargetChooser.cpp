@@ -35,7 +35,11 @@ void TargetChooser::OnTypeSelect(const char* categoryTitle, const convert::EncPa
   if (categoryTitle && *categoryTitle) picked.categoryTitle = categoryTitle;
   // A restore that matched nothing names no target; keep the button as it is.
   if (picked.categoryTitle.empty()) return;
-  if (button_) button_->SetText(convert::DisplayText(picked));
+  if (button_) {
+    button_->SetText(convert::DisplayText(picked));
+    // The button cuts a long name short; its tip gives all of it.
+    button_->SetToolTip(convert::DisplayText(picked));
+  }
   rows_.ApplySelection(picked);
   selection_ = picked;
 }

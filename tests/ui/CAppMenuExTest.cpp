@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+
 #include "app/APPCONFIG.h"
 #include "convert/ProfileCatalogue.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
@@ -87,6 +89,76 @@ TEST(CAppMenuExTest, ChoosingAProfileRetargetsTheWindowStoresTheChoiceAndCloses)
   EXPECT_EQ(settings.GetCatTabIndex(true), 2);
   EXPECT_EQ(settings.GetCatLeftIndex(true), categoryId);
   EXPECT_EQ(settings.GetCatRightIndex(true), profileId);
+}
+
+// The category a tab highlights is always the one whose profiles the chooser lists, for
+// every stored choice a first run or an old setting may leave.
+TEST(CAppMenuExTest, TheHighlightedCategoryIsTheOneWhoseProfilesShow) {
+  ui_test::MainWindowFixture fixture;
+  const StoredChoice audio = SecondAudioCategory();
+  const struct {
+    const char* name;
+    int tab;
+    int category;
+    int shownTab;
+  } stored[] = {
+      {"first run", 0, 0, 0},
+      {"category of another tab", 0, audio.categoryId, 0},
+      {"no such category", 1, 987654, 1},
+      {"a tab that does not exist", 7, 0, 0},
+      {"stored audio category", 1, audio.categoryId, 1},
+  };
+  app::APPCONFIG& settings = app::Settings();
+  for (const auto& c : stored) {
+    SCOPED_TRACE(c.name);
+    settings.Store().WriteInt("cattabindex", c.tab);
+    settings.SetCategoryValue(settings.catleftindex, c.category);
+    ui::CAppMenuEx* chooser = OpenChooser(fixture);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->ShownTab(), c.shownTab);
+    // Each tab in turn, and back to the first.
+    for (int tab : {c.shownTab, 1, 2, 0, c.shownTab}) {
+      SCOPED_TRACE(tab);
+      chooser->ShowTab(tab);
+      const int highlighted = chooser->CategoryList()->GetCurSel();
+      ASSERT_GE(highlighted, 0);
+      auto* category =
+          reinterpret_cast<convert::DisplayCategory*>(chooser->CategoryList()->GetItemAt(highlighted)->GetTag());
+      ASSERT_GT(chooser->ProfileList()->GetCount(), 0);
+      for (int row = 0; row < chooser->ProfileList()->GetCount(); ++row) {
+        auto* profile = reinterpret_cast<convert::EncParamInfo*>(chooser->ProfileList()->GetItemAt(row)->GetTag());
+        EXPECT_EQ(profile->categoryId, category->id);
+      }
+    }
+    chooser->Close();
+    ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000));
+  }
+}
+
+// The format button drops the chooser from itself wherever the pointer is: the chooser's
+// face starts at the button's left edge, right below or right above it.
+TEST(CAppMenuExTest, TheChooserDropsFromTheFormatButton) {
+  ui_test::MainWindowFixture fixture;
+  toolkit::CControlUI* button = fixture.Find("cmbConverTo");
+  for (const toolkit::UiPoint pointer : {toolkit::UiPoint{5, 5}, toolkit::UiPoint{790, 590}}) {
+    QCursor::setPos(pointer.x, pointer.y);
+    fixture.Click(button);
+    ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() != nullptr; }, 3000));
+    auto* chooser = dynamic_cast<ui::CAppMenuEx*>(ui::CAppMenu::LastShown());
+    ASSERT_NE(chooser, nullptr);
+    toolkit_test::PumpEvents();
+    const toolkit::UiRect window = fixture.Window().GetWindowRect();
+    toolkit::UiRect anchor = button->GetPos();
+    anchor.Offset(window.left, window.top);
+    toolkit::UiRect face = chooser->GetWindowRect();
+    face.Deflate({ui::kMenuShadowRing, ui::kMenuShadowRing, ui::kMenuShadowRing, ui::kMenuShadowRing});
+    EXPECT_EQ(face.left, anchor.left);
+    const bool below = face.top >= anchor.bottom && face.top <= anchor.bottom + 4;
+    const bool above = face.bottom <= anchor.top && face.bottom >= anchor.top - 4;
+    EXPECT_TRUE(below || above) << face.ToString() << " against " << anchor.ToString();
+    chooser->Close();
+    ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000));
+  }
 }
 
 }  // namespace

@@ -30,6 +30,25 @@ TEST(CAppMenuTest, PopupsAreKeptInsideTheWorkAreaOnEverySide) {
   }
 }
 
+TEST(CAppMenuTest, APopupDropsFromItsAnchorBelowOrAboveWhereThereIsRoom) {
+  const toolkit::UiRect work{0, 30, 1000, 700};
+  const toolkit::UiSize chooser{416, 416};  // a 400 face in an 8-pixel ring
+  const struct {
+    const char* name;
+    toolkit::UiRect anchor;
+    toolkit::UiRect placed;
+  } cases[] = {
+      {"room below", {100, 100, 300, 124}, {92, 118, 508, 534}},
+      {"no room below: above", {100, 600, 300, 624}, {92, 190, 508, 606}},
+      {"room on neither side: the larger side, kept inside", {100, 300, 300, 324}, {92, 284, 508, 700}},
+      {"at the right edge: kept inside", {900, 100, 990, 124}, {584, 118, 1000, 534}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ui::PlaceAtAnchor(c.anchor, chooser, 8, work), c.placed) << ui::PlaceAtAnchor(c.anchor, chooser, 8, work).ToString();
+  }
+}
+
 TEST(CAppMenuTest, AMenuOpenedAtEachScreenEdgeStaysInsideAndKeepsItsShadowRing) {
   ui_test::MainWindowFixture fixture;
   const toolkit::UiRect work = toolkit::CWindowWnd::GetWorkArea({0, 0});
