@@ -19,7 +19,7 @@ void CAppConfig::LoadSettings() {
   language.Load(store_);
   if (language.textValue.empty()) language.SetTextAndSave(store_, DefaultLanguageName());
 
-  for (CConfigItem* item : {&firstuse, &topmost, &top, &left, &right, &bottom}) item->Load(store_);
+  for (CConfigItem* item : {&firstuse, &topmost, &top, &left, &right, &bottom, &maximized}) item->Load(store_);
 
   savepath.Load(store_);
   const std::string loaded = savepath.textValue;

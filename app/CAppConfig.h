@@ -33,6 +33,8 @@ class CAppConfig {
   CConfigItem top = CConfigItem::Integer("top", 0);
   CConfigItem right = CConfigItem::Integer("right", 0);
   CConfigItem bottom = CConfigItem::Integer("bottom", 0);
+  // The window was maximised when it closed; the rectangle above is its size before.
+  CConfigItem maximized = CConfigItem::Integer("maximized", 0);
 
  protected:
   platform::SettingsStore store_;

@@ -53,8 +53,23 @@ void BatchControl::SetStartButtonStopping(bool stopping) {
   startButton_->SetToolTip(stopping ? app::TextOr("btnStop_tip", "停止正在进行的转换") : app::TextOr("btnStart_tip", "点击按钮，立即开始转换文档"));
 }
 
+std::string BatchProgressText(int converted, int total, int percentSum) {
+  const int percent = total > 0 ? percentSum / total : 0;
+  return app::FillIn(app::TextOr("tray_batch_progress", "已转换 %1/%2，%3%"),
+                     {std::to_string(converted), std::to_string(total), std::to_string(percent)});
+}
+
+void BatchControl::ShowProgress() {
+  int sum = 0;
+  for (const auto& [job, percent] : percents_) sum += percent;
+  window_.SetTrayTip(BatchProgressText(converted_, rows_.RowCount(), sum));
+}
+
 void BatchControl::OnBatchBegin() {
   running_ = true;
+  percents_.clear();
+  converted_ = 0;
+  ShowProgress();
   SetStartButtonStopping(true);
   if (toolkit::CControlUI* format = target_.Button()) format->SetEnabled(false);
   rows_.SetBatchRunning(true);
@@ -63,15 +78,34 @@ void BatchControl::OnBatchBegin() {
 void BatchControl::OnJobBegin(convert::ConversionJob* job) {
   if (!job) return;
   rows_.MarkConverting(job);
+  percents_[job] = 0;
+  ShowProgress();
   window_.SetStatusText(app::FillIn(app::TextOr("status_converting_file", "正在转换：%1 ..."), {job->name}));
 }
 
+void BatchControl::OnJobProgress(convert::ConversionJob* job, int percent) {
+  rows_.MarkProgress(job, percent);
+  const auto started = percents_.find(job);
+  if (started == percents_.end() || started->second == percent) return;
+  started->second = percent;
+  ShowProgress();
+}
+
 void BatchControl::OnJobEnd(convert::ConversionJob* job) {
-  if (job) rows_.MarkEnded(job);
+  if (!job) return;
+  rows_.MarkEnded(job);
+  const convert::JobState state = job->State();
+  if (state == convert::kJobConverted) ++converted_;
+  // A stopped job waits again: it has not moved the batch on.
+  if (state == convert::kJobWaiting) percents_.erase(job);
+  else percents_[job] = 100;
+  ShowProgress();
 }
 
 void BatchControl::OnBatchEnd(const convert::BatchSummary* summary) {
   running_ = false;
+  percents_.clear();
+  window_.SetTrayTip("");
   SetStartButtonStopping(false);
   if (toolkit::CControlUI* format = target_.Button()) format->SetEnabled(true);
   rows_.SetBatchRunning(false);

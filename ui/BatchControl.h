@@ -1,6 +1,9 @@
 #pragma once
 // The batch: the start button (which reads Stop while a batch runs), the scheduler, and
 // the marks and summary of a batch's messages.
+#include <string>
+#include <unordered_map>
+
 #include "convert/BatchScheduler.h"
 
 namespace toolkit {
@@ -33,11 +36,15 @@ class BatchControl {
   // Messages 1035 and 1036.
   void OnBatchBegin();
   void OnJobBegin(convert::ConversionJob* job);
+  // Message 1037: a running job's percentage.
+  void OnJobProgress(convert::ConversionJob* job, int percent);
   void OnJobEnd(convert::ConversionJob* job);
   void OnBatchEnd(const convert::BatchSummary* summary);
 
  private:
   void SetStartButtonStopping(bool stopping);
+  // The tray's tip says how far the batch is.
+  void ShowProgress();
 
   CAppBaseMainWnd& window_;
   JobRows& rows_;
@@ -45,6 +52,13 @@ class BatchControl {
   convert::BatchScheduler scheduler_;
   toolkit::CControlUI* startButton_ = nullptr;
   bool running_ = false;
+  // This batch's jobs that started: their percentage (100 once ended).
+  std::unordered_map<const convert::ConversionJob*, int> percents_;
+  int converted_ = 0;
 };
+
+// "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's
+// percentage (each listed job weighs the same).
+std::string BatchProgressText(int converted, int total, int percentSum);
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include "ui/DesktopNotification.h"
 #include "ui/FileDialogs.h"
 #include "ui/LanguagePass.h"
+#include "ui/MainMenuEntries.h"
 #include "ui/ShellOpenAsync.h"
 #include "ui/UiMessages.h"
 #include "ui/toolkit/CCheckBoxUI.h"
@@ -30,18 +31,6 @@ namespace ui {
 namespace {
 
 constexpr int kWindowIconId = 100;
-
-struct MenuText {
-  const char* control;
-  const char* key;
-  const char* builtIn;
-};
-constexpr MenuText kMainMenuTexts[] = {
-    {"menutxtSetting", "menu_setting", "选项设置"}, {"checkTopmost", "menu_topmost", "窗口置顶"},
-    {"menutxtUpdate", "menu_checkupdate", "检查更新"}, {"menutxtHome", "menu_home", "访问官网"},
-    {"menutxtMailMe", "menu_mailme", "反馈邮件"},     {"menutxtExit", "menu_exit", "退出"},
-    {"menutxtAbout", "menu_about", "关于"},
-};
 
 std::string TextOf(toolkit::LPARAM text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
@@ -135,19 +124,18 @@ void CAppBaseMainWnd::AfterCreate() {
 }
 
 void CAppBaseMainWnd::AddTrayIcon() {
-  std::vector<std::pair<std::string, std::string>> commands = {
-      {app::TextOr("tray_show", "显示主界面"), "show"},
-      {app::TextOr("menu_setting", "选项设置"), "menuSetting"},
-      {app::TextOr("menu_checkupdate", "检查更新"), "menuCheckUpdate"},
-      {app::TextOr("menu_home", "访问官网"), "menuViewHome"},
-      {app::TextOr("menu_mailme", "反馈邮件"), "menuEmailme"},
-      {app::TextOr("menu_about", "关于"), "menuAbout"},
-      {app::TextOr("menu_exit", "退出"), "menuExit"},
-  };
-  m_tray = std::make_unique<TrayIcon>(GetHandle(), std::move(commands), [this](const std::string& command) {
-    if (command == "show") ShowFromTray();
-    else RunMenuCommand(command);
-  });
+  // The main menu, with a way back to the window first: a hidden window has no other.
+  std::vector<MainMenuEntry> entries = {{MainMenuEntry::Kind::Command, "show", app::TextOr("tray_show", "显示主界面")},
+                                        {MainMenuEntry::Kind::Separator, "", ""}};
+  for (MainMenuEntry& entry : MainMenuEntries()) entries.push_back(std::move(entry));
+  m_tray = std::make_unique<TrayIcon>(
+      GetHandle(), entries,
+      [this](const std::string& command, bool checked) {
+        if (command == "show") ShowFromTray();
+        else if (command == "checkTopmost") SetTopmostFromMenu(checked);
+        else RunMenuCommand(command);
+      },
+      [](const std::string& command) { return command == "checkTopmost" && app::Settings().topmost.intValue != 0; });
   QIcon icon;
   if (const toolkit::TImageInfo* logo = toolkit::CPaintManagerUI::GetImageEx("logo.png"))
     icon = QIcon(QPixmap::fromImage(logo->image));
@@ -161,12 +149,17 @@ void CAppBaseMainWnd::RestorePlacement() {
   const toolkit::UiRect screen = GetMonitorRect(GetCursorPos());
   if (app::StoredRectangleUsable(left, top, right, bottom, screen.GetWidth(), screen.GetHeight()))
     MoveWindow(left, top, right - left, bottom - top);
+  // Maximised once the window shows, so the stored rectangle is what restoring gives.
+  m_openMaximized = settings.maximized.intValue != 0;
 }
 
 void CAppBaseMainWnd::SavePlacement() {
   if (!IsWindow() || IsMinimized()) return;
-  const toolkit::UiRect rc = GetWindowRect();
   app::APPCONFIG& settings = app::Settings();
+  settings.maximized.intValue = IsMaximized() ? 1 : 0;
+  settings.Save(settings.maximized);
+  const toolkit::UiRect rc = GetRestoredRect();
+  if (rc.IsEmpty()) return;
   settings.left.intValue = rc.left;
   settings.Save(settings.left);
   settings.top.intValue = rc.top;
@@ -176,6 +169,12 @@ void CAppBaseMainWnd::SavePlacement() {
   settings.bottom.intValue = rc.bottom;
   settings.Save(settings.bottom);
 }
+
+void CAppBaseMainWnd::SetTrayTip(const std::string& text) {
+  if (m_tray) m_tray->SetTip(text.empty() ? app::Identity().productName : text);
+}
+
+std::string CAppBaseMainWnd::TrayTip() const { return m_tray ? m_tray->Tip() : std::string(); }
 
 void CAppBaseMainWnd::SetStatusText(const std::string& text) {
   if (m_pStatus) m_pStatus->SetText(text);
@@ -258,6 +257,9 @@ void CAppBaseMainWnd::ExitApp() {
 }
 
 void CAppBaseMainWnd::ShowFromTray() {
+  // A minimised window stays minimised when it is only shown; it comes back as it was
+  // before, maximised or not.
+  if (IsMinimized()) Unminimize();
   ShowWindow(true, true);
   SetForegroundWindow();
 }
@@ -287,9 +289,8 @@ void CAppBaseMainWnd::OpenOutputFolder() { OpenInBackground(app::Settings().save
 void CAppBaseMainWnd::PrepareMainMenu(toolkit::CPaintManagerUI* menuManager) {
   if (!menuManager) return;
   if (app::HasLanguages()) {
-    for (const MenuText& entry : kMainMenuTexts) {
-      if (toolkit::CControlUI* control = menuManager->FindControl(entry.control))
-        control->SetText(app::TextOr(entry.key, entry.builtIn));
+    for (const auto& [name, text] : MainMenuTexts()) {
+      if (toolkit::CControlUI* control = menuManager->FindControl(name)) control->SetText(text);
     }
   }
   if (auto* topmost = dynamic_cast<toolkit::CCheckBoxUI*>(menuManager->FindControl("checkTopmost")))
@@ -368,8 +369,10 @@ toolkit::LRESULT CAppBaseMainWnd::MessageHandler(uint32_t uMsg, toolkit::WPARAM 
 
 void CAppBaseMainWnd::SyncCaptionButtons() {
   const bool maximized = IsMaximized();
-  if (toolkit::CControlUI* maxButton = m_PaintManager.FindControl("maxbtn")) maxButton->SetVisible(!maximized);
-  if (toolkit::CControlUI* restoreButton = m_PaintManager.FindControl("restorebtn")) restoreButton->SetVisible(maximized);
+  toolkit::CControlUI* maxButton = m_PaintManager.FindControl("maxbtn");
+  if (maxButton && maxButton->IsVisible() == maximized) maxButton->SetVisible(!maximized);
+  toolkit::CControlUI* restoreButton = m_PaintManager.FindControl("restorebtn");
+  if (restoreButton && restoreButton->IsVisible() != maximized) restoreButton->SetVisible(maximized);
 }
 
 toolkit::LRESULT CAppBaseMainWnd::OnSysCommand(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, bool& bHandled) {
@@ -378,9 +381,7 @@ toolkit::LRESULT CAppBaseMainWnd::OnSysCommand(uint32_t uMsg, toolkit::WPARAM wP
     bHandled = true;
     return 0;
   }
-  const bool wasMaximized = IsMaximized();
   const toolkit::LRESULT result = DefWindowProc(uMsg, wParam, lParam);
-  if (IsMaximized() != wasMaximized) SyncCaptionButtons();
   bHandled = true;
   return result;
 }
@@ -419,6 +420,10 @@ bool CAppBaseMainWnd::HandleBaseMessage(uint32_t uMsg, toolkit::WPARAM wParam, t
     case app::kMsgShowWindow:
       ShowWindow(true, true);
       DefWindowProc(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE, 0);
+      if (m_openMaximized) {
+        m_openMaximized = false;
+        DefWindowProc(toolkit::WM_SYSCOMMAND, toolkit::SC_MAXIMIZE, 0);
+      }
       SetForegroundWindow();
       return true;
     case app::kMsgNewVersion:
@@ -447,6 +452,9 @@ bool CAppBaseMainWnd::HandleBaseMessage(uint32_t uMsg, toolkit::WPARAM wParam, t
 toolkit::LRESULT CAppBaseMainWnd::HandleMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
   toolkit::LRESULT result = 0;
   if (HandleBaseMessage(uMsg, wParam, lParam, result)) return result;
+  // Every change of state arrives as a size message, also the window manager's own
+  // (keyboard, snapping, a double click on its frame): the caption buttons follow each.
+  if (uMsg == toolkit::WM_SIZE) SyncCaptionButtons();
   return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 

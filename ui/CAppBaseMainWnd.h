@@ -63,6 +63,10 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   virtual bool ConfirmExit() { return true; }
 
   void ShowBalloon(const std::string& text);
+  // The tray icon's tip; empty gives the product name back.
+  void SetTrayTip(const std::string& text);
+  std::string TrayTip() const;
+  TrayIcon* Tray() const { return m_tray.get(); }
   void SetStatusText(const std::string& text);
   std::string StatusText() const;
   bool HasTray() const { return m_tray && m_tray->Shown(); }
@@ -111,6 +115,7 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   toolkit::CControlUI* m_pNewVersion = nullptr;
   toolkit::CControlUI* m_pSavePathEdit = nullptr;
   bool m_exiting = false;
+  bool m_openMaximized = false;
 };
 
 }  // namespace ui

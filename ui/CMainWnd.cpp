@@ -82,7 +82,7 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
       else batch_->OnJobEnd(job);
       return true;
     case app::kMsgConvertProgress:
-      rows_->MarkProgress(job, static_cast<int>(wParam));
+      batch_->OnJobProgress(job, static_cast<int>(wParam));
       return true;
     case app::kMsgJobAdded:
       rows_->OnJobAdded(job);

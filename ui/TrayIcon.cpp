@@ -29,25 +29,37 @@ QString LimitedText(const std::string& ansi, size_t maxBytes) {
 
 }  // namespace
 
-TrayIcon::TrayIcon(toolkit::WindowHandle window, std::vector<std::pair<std::string, std::string>> commands,
-                   CommandHandler onCommand)
-    : window_(std::move(window)), commands_(std::move(commands)), onCommand_(std::move(onCommand)) {}
+TrayIcon::TrayIcon(toolkit::WindowHandle window, const std::vector<MainMenuEntry>& entries, CommandHandler onCommand,
+                   CheckState isChecked)
+    : window_(std::move(window)), menu_(std::make_unique<QMenu>()) {
+  for (const MainMenuEntry& entry : entries) {
+    if (entry.kind == MainMenuEntry::Kind::Separator) {
+      menu_->addSeparator();
+      continue;
+    }
+    QAction* action = menu_->addAction(toolkit::AnsiToQString(entry.text));
+    action->setObjectName(QString::fromStdString(entry.command));
+    action->setCheckable(entry.kind == MainMenuEntry::Kind::Check);
+    const std::string command = entry.command;
+    QObject::connect(action, &QAction::triggered, this, [onCommand, command](bool checked) {
+      if (onCommand) onCommand(command, checked);
+    });
+  }
+  // A check entry shows the state of now, not of when the menu was built.
+  QObject::connect(menu_.get(), &QMenu::aboutToShow, this, [this, isChecked] {
+    for (QAction* action : menu_->actions())
+      if (action->isCheckable() && isChecked) action->setChecked(isChecked(action->objectName().toStdString()));
+  });
+}
 
 TrayIcon::~TrayIcon() { Remove(); }
 
 bool TrayIcon::Add(const QIcon& icon, const std::string& tip) {
+  tip_ = tip;
   if (icon_) return true;
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
   icon_ = std::make_unique<QSystemTrayIcon>(icon);
   icon_->setToolTip(LimitedText(tip, 127));
-  menu_ = std::make_unique<QMenu>();
-  for (const auto& [text, command] : commands_) {
-    QAction* action = menu_->addAction(toolkit::AnsiToQString(text));
-    const std::string name = command;
-    QObject::connect(action, &QAction::triggered, this, [this, name] {
-      if (onCommand_) onCommand_(name);
-    });
-  }
   icon_->setContextMenu(menu_.get());
   QObject::connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     int mouse = 0;
@@ -64,10 +76,15 @@ bool TrayIcon::Add(const QIcon& icon, const std::string& tip) {
 void TrayIcon::Remove() {
   if (icon_) icon_->hide();
   icon_.reset();
-  menu_.reset();
 }
 
 bool TrayIcon::Shown() const { return icon_ != nullptr; }
+
+void TrayIcon::SetTip(const std::string& tip) {
+  if (tip == tip_) return;
+  tip_ = tip;
+  if (icon_) icon_->setToolTip(LimitedText(tip, 127));
+}
 
 bool TrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
   if (!icon_) return false;

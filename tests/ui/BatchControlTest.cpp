@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
@@ -39,12 +40,17 @@ TEST(BatchControlTest, ABatchTakesEveryRowToConvertedAndACorruptFileToFailedWith
   ASSERT_TRUE(fixture.WaitForRows(3));
   ASSERT_TRUE(fixture.PickTarget("WEBM"));
 
+  const int formatLeft = fixture.Find("lblConverTo")->GetPos().left;
   fixture.Click("btnStart");
   ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Batch()->Running(); }, 10000));
   EXPECT_TRUE(fixture.Find("btnStart")->IsEnabled()) << "the start button turns into Stop";
   EXPECT_FALSE(fixture.Find("cmbConverTo")->IsEnabled());
   EXPECT_FALSE(fixture.Find("btnDel")->IsVisible());
+  toolkit_test::PumpEvents();
+  EXPECT_EQ(fixture.Find("lblConverTo")->GetPos().left, formatLeft) << "hiding remove and clear moves nothing else";
+  EXPECT_NE(fixture.Window().TrayTip().find("/3"), std::string::npos) << fixture.Window().TrayTip();
   ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 120000));
+  EXPECT_EQ(fixture.Window().TrayTip(), app::Identity().productName);
 
   EXPECT_EQ(ProgressLabel(fixture, 0)->GetTag(), convert::kJobConverted);
   EXPECT_EQ(ProgressLabel(fixture, 1)->GetTag(), convert::kJobConverted);
@@ -57,6 +63,19 @@ TEST(BatchControlTest, ABatchTakesEveryRowToConvertedAndACorruptFileToFailedWith
   EXPECT_TRUE(fixture.Find("btnDel")->IsVisible());
   EXPECT_NE(fixture.StatusText(), "");
   fixture.SaveShot("/tmp/shots/converted.png");
+}
+
+TEST(BatchControlTest, ProgressCountsConvertedRowsAndTheWholeBatchsPercentage) {
+  const struct {
+    int converted, total, percentSum;
+    const char* text;
+  } cases[] = {
+      {0, 11, 0, "已转换 0/11，0%"},
+      {3, 11, 3 * 100 + 62, "已转换 3/11，32%"},
+      {11, 11, 1100, "已转换 11/11，100%"},
+      {0, 0, 0, "已转换 0/0，0%"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::BatchProgressText(c.converted, c.total, c.percentSum), c.text);
 }
 
 TEST(BatchControlTest, StartRefusesWithoutRowsOrWithoutATarget) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "app/APPCONFIG.h"
@@ -15,6 +20,8 @@
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/ShellOpenAsync.h"
+#include "ui/TrayIcon.h"
+#include "ui/UiMessages.h"
 #include "ui/toolkit/CControlUI.h"
 
 namespace {
@@ -121,6 +128,93 @@ TEST(CAppBaseMainWndTest, MaximisingSwapsTheCaptionButtons) {
   fixture.Click("restorebtn");
   toolkit_test::PumpUntil([&] { return !window.IsMaximized(); }, 3000);
   EXPECT_TRUE(fixture.Find("maxbtn")->IsVisible());
+}
+
+// State changes the caption buttons did not make (the window manager's keys, snapping, a
+// double click on its frame) still swap them; a window closed maximised opens so.
+TEST(CAppBaseMainWndTest, CaptionButtonsFollowEveryStateChangeAndMaximisedIsKept) {
+  ui_test::MainWindowFixture fixture({.create = false});
+  fixture.CreateWindow();
+  ui::CAppBaseMainWnd& window = fixture.Window();
+  QWidget* widget = window.GetHWND();
+  widget->setWindowState(Qt::WindowMaximized);
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return window.IsMaximized(); }, 3000));
+  toolkit_test::PumpEvents();
+  EXPECT_FALSE(fixture.Find("maxbtn")->IsVisible());
+  EXPECT_TRUE(fixture.Find("restorebtn")->IsVisible());
+  widget->setWindowState(Qt::WindowNoState);
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !window.IsMaximized(); }, 3000));
+  toolkit_test::PumpEvents();
+  EXPECT_TRUE(fixture.Find("maxbtn")->IsVisible());
+  EXPECT_FALSE(fixture.Find("restorebtn")->IsVisible());
+
+  const toolkit::UiRect normal = window.GetWindowRect();
+  fixture.Click("maxbtn");
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return window.IsMaximized(); }, 3000));
+  window.ExitApp();
+  EXPECT_EQ(app::Settings().maximized.intValue, 1);
+  EXPECT_EQ(app::Settings().right.intValue - app::Settings().left.intValue, normal.GetWidth())
+      << "the rectangle kept is the one restoring gives";
+}
+
+// With a tray, a window minimised or hidden comes back from the tray's click, double
+// click and menu, as it was before (maximised or not).
+TEST(CAppBaseMainWndTest, TheTrayBringsTheWindowBack) {
+  ui_test::MainWindowFixture fixture;
+  ui::CAppBaseMainWnd& window = fixture.Window();
+  using Away = std::function<void()>;
+  const struct {
+    const char* name;
+    bool maximised;
+    Away away;
+  } ways[] = {
+      {"minimised", false, [&] { fixture.Click("minbtn"); }},
+      {"minimised from maximised", true, [&] { fixture.Click("minbtn"); }},
+      {"hidden", false, [&] { window.ShowWindow(false); }},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> back;
+  } backs[] = {
+      {"click", [&] { window.PostMessage(app::kMsgTrayIcon, ui::kTrayIconId, ui::kTrayLeftButtonUp); }},
+      {"double click", [&] { window.PostMessage(app::kMsgTrayIcon, ui::kTrayIconId, ui::kTrayLeftDoubleClick); }},
+      {"menu", [&] { window.Tray()->Menu()->findChild<QAction*>("show")->trigger(); }},
+  };
+  for (const auto& way : ways) {
+    for (const auto& back : backs) {
+      SCOPED_TRACE(std::string(way.name) + " / " + back.name);
+      if (way.maximised) fixture.Click("maxbtn");
+      ASSERT_TRUE(toolkit_test::PumpUntil([&] { return window.IsMaximized() == way.maximised; }, 3000));
+      way.away();
+      ASSERT_TRUE(toolkit_test::PumpUntil([&] { return window.IsMinimized() || !window.IsWindowVisible(); }, 3000));
+      back.back();
+      EXPECT_TRUE(toolkit_test::PumpUntil([&] { return window.IsWindowVisible() && !window.IsMinimized(); }, 3000));
+      EXPECT_EQ(window.IsMaximized(), way.maximised);
+      if (window.IsMaximized()) fixture.Click("restorebtn");
+      ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !window.IsMaximized(); }, 3000));
+    }
+  }
+}
+
+// The tray's menu is the main menu, in the pack's language, with its topmost switch.
+TEST(CAppBaseMainWndTest, TheTrayMenuIsTheMainMenu) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  QMenu* menu = fixture.Window().Tray()->Menu();
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> shown;
+  for (QAction* action : menu->actions()) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Show window", "-", "Options", "Keep on top", "-", "Updates", "Home page",
+                                             "Feedback", "-", "Exit", "-", "About"}));
+  QAction* topmost = menu->findChild<QAction*>("checkTopmost");
+  ASSERT_NE(topmost, nullptr);
+  ASSERT_TRUE(topmost->isCheckable());
+  emit menu->aboutToShow();
+  EXPECT_FALSE(topmost->isChecked());
+  topmost->trigger();
+  EXPECT_TRUE(fixture.Window().IsTopmost());
+  EXPECT_EQ(app::Settings().topmost.intValue, 1);
+  topmost->trigger();
+  EXPECT_FALSE(fixture.Window().IsTopmost());
 }
 
 TEST(CAppBaseMainWndTest, EscapeLeavesTheWindowOpen) {

@@ -349,6 +349,12 @@ UiRect CWindowWnd::GetWindowRect() const {
   return ToUiRect(m_pWidget->geometry());
 }
 
+UiRect CWindowWnd::GetRestoredRect() const {
+  if (!m_pWidget) return {};
+  if (!m_pWidget->isMaximized() && !m_pWidget->isMinimized()) return ToUiRect(m_pWidget->geometry());
+  return ToUiRect(m_pWidget->normalGeometry());
+}
+
 UiRect CWindowWnd::GetClientRect() const {
   if (!m_pWidget) return {};
   return {0, 0, m_pWidget->width(), m_pWidget->height()};
@@ -372,6 +378,14 @@ void CWindowWnd::ResizeClient(int cx, int cy) {
 
 bool CWindowWnd::IsMaximized() const { return m_pWidget && m_pWidget->isMaximized(); }
 bool CWindowWnd::IsMinimized() const { return m_pWidget && m_pWidget->isMinimized(); }
+
+void CWindowWnd::Unminimize() {
+  if (!m_pWidget || !m_pWidget->isMinimized()) return;
+  // Minimising keeps the maximised flag beside the minimised one; dropping only the
+  // latter restores what the window was.
+  m_pWidget->setWindowState(m_pWidget->windowState() & ~Qt::WindowMinimized);
+  NotifyGeometry();
+}
 bool CWindowWnd::IsWindowVisible() const { return m_pWidget && m_pWidget->isVisible(); }
 bool CWindowWnd::IsTopmost() const { return m_pWidget && (m_pWidget->windowFlags() & Qt::WindowStaysOnTopHint); }
 

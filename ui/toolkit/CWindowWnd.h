@@ -85,12 +85,16 @@ class CWindowWnd {
 
   // Geometry in screen coordinates; the client area is the whole window.
   UiRect GetWindowRect() const;
+  // The rectangle the window has when neither maximised nor minimised.
+  UiRect GetRestoredRect() const;
   UiRect GetClientRect() const;
   void MoveWindow(int x, int y, int cx, int cy);
   void MoveWindow(int x, int y);
   void ResizeClient(int cx, int cy);
   bool IsMaximized() const;
   bool IsMinimized() const;
+  // Takes a minimised window back to the state it had before: maximised or normal.
+  void Unminimize();
   bool IsWindowVisible() const;
   bool IsTopmost() const;
   void SetTopmost(bool topmost);
