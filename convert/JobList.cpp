@@ -58,15 +58,16 @@ bool JobList::AddJobIfNew(std::shared_ptr<ConversionJob> job) { return Append(st
 
 bool JobList::Append(std::shared_ptr<ConversionJob> job, bool onlyIfNew) {
   if (!job) return false;
-  ConversionJob* raw = job.get();
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (onlyIfNew && paths_.count(job->path) > 0) return false;
     Index(*job);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(job);
   }
   importCount_.fetch_add(1);
-  target_.SendMessage(app::kMsgJobAdded, 0, reinterpret_cast<intptr_t>(raw));
+  // The job stays alive for the send even when the window removes it from the list
+  // before the message is handled.
+  target_.SendMessage(app::kMsgJobAdded, 0, reinterpret_cast<intptr_t>(job.get()));
   return true;
 }
 

@@ -44,8 +44,9 @@ toolkit::LRESULT CMainWnd::OnCreate(uint32_t uMsg, toolkit::WPARAM wParam, toolk
 }
 
 void CMainWnd::BindControls() {
-  jobs_ = std::make_unique<convert::JobList>(WorkerTarget());
-  rows_ = std::make_unique<JobRows>(*this, *jobs_, selection_);
+  imports_ = std::make_unique<ImportHandOver>(WorkerTarget());
+  jobs_ = std::make_unique<convert::JobList>(*imports_);
+  rows_ = std::make_unique<JobRows>(*this, *jobs_, *imports_, selection_);
   chooser_ = std::make_unique<TargetChooser>(*this, *rows_, selection_);
   batch_ = std::make_unique<BatchControl>(*this, *jobs_, *rows_, *chooser_);
   rows_->Bind(m_PaintManager);
@@ -66,6 +67,9 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
   switch (uMsg) {
     case toolkit::WM_DROPFILES:
       if (wParam) rows_->Import(*reinterpret_cast<const std::vector<std::string>*>(wParam));
+      return true;
+    case kMsgImportsArrived:
+      rows_->OnImportsArrived();
       return true;
     case app::kMsgImportBegin:
       rows_->OnImportBegin();
@@ -138,6 +142,7 @@ void CMainWnd::Shutdown() {
   app::SetMainMessageTarget(nullptr);
   // 2. Stop what runs: the batch's converters, the imports, the probes, the network.
   if (batch_) batch_->StopForShutdown();
+  if (imports_) imports_->Close();
   if (jobs_) jobs_->CancelAll();
   convert::ProbeServicePool::Shared().Shutdown();
   if (chooser_) chooser_->JoinRestore();
@@ -148,6 +153,7 @@ void CMainWnd::Shutdown() {
   chooser_.reset();
   rows_.reset();
   jobs_.reset();
+  imports_.reset();
   DestroyWindow();
 }
 

@@ -10,6 +10,7 @@
 #include "convert/JobList.h"
 #include "ui/BatchControl.h"
 #include "ui/CAppBaseMainWnd.h"
+#include "ui/ImportHandOver.h"
 #include "ui/JobRows.h"
 #include "ui/TargetChooser.h"
 
@@ -50,6 +51,8 @@ class CMainWnd : public CAppBaseMainWnd {
   convert::EncParamInfo selection_;
   bool shown_ = false;
   bool shutDown_ = false;
+  // Declared before the job list, which reports through it.
+  std::unique_ptr<ImportHandOver> imports_;
   std::unique_ptr<convert::JobList> jobs_;
   std::unique_ptr<JobRows> rows_;
   std::unique_ptr<TargetChooser> chooser_;

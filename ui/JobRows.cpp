@@ -1,49 +1,45 @@
 #include "ui/JobRows.h"
 
+#include <algorithm>
+
 #include "app/APPCONFIG.h"
 #include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
-#include "convert/FailureReason.h"
-#include "convert/FileImport.h"
-#include "convert/MediaProbe.h"
-#include "convert/ProfileCatalogue.h"
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/FileDialogs.h"
 #include "ui/GuiMessageBoxService.h"
+#include "ui/ImportHandOver.h"
+#include "ui/JobRowView.h"
 #include "ui/LanguagePass.h"
 #include "ui/PreviewImages.h"
 #include "ui/ShellOpenAsync.h"
-#include "ui/toolkit/CButtonUI.h"
 #include "ui/toolkit/CDialogBuilder.h"
-#include "ui/toolkit/CLabelUI.h"
 #include "ui/toolkit/CListContainerElementUI.h"
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
-#include <algorithm>
-
 namespace ui {
 namespace {
 
-constexpr uint32_t kWaitingColor = 0xFF8D9095u;
-constexpr uint32_t kConvertingColor = 0xFFD66603u;
-// Brighter than the classic dark green, which the dark rows all but swallow.
-constexpr uint32_t kConvertedColor = 0xFF3DC25Au;
-constexpr uint32_t kFailedColor = 0xFFE23B3Bu;
-constexpr const char* kUnknownDuration = "--:--:--";
-// The preview of a file with sound only; the box is the skin's preview box.
-constexpr const char* kAudioPreview = "file='preview_audio.png'";
-
-void SetTextOf(toolkit::CControlUI* row, const char* name, const std::string& text) {
-  if (!row) return;
-  if (toolkit::CControlUI* control = row->FindControlByName(name)) control->SetText(text);
-}
+// One frame: imports are taken into the list at most this often.
+constexpr std::chrono::milliseconds kFrame{16};
+// Rows this far before and after the view keep (or get) their controls, so a wheel step
+// finds its next rows ready and a short list is built whole.
+constexpr int kFilledMargin = 16;
 
 }  // namespace
 
+JobRows::JobRows(CAppBaseMainWnd& window, convert::JobList& jobs, ImportHandOver& imports,
+                 const convert::EncParamInfo& selection)
+    : window_(window), jobs_(jobs), imports_(imports), selection_(selection) {
+  takeTimer_.setSingleShot(true);
+  QObject::connect(&takeTimer_, &QTimer::timeout, [this] { TakeImports(); });
+}
+
 JobRows::~JobRows() {
+  if (list_) list_->GetList()->SetRowsInViewHandler(nullptr);
   // The toolkit's picture cache outlives the rows: forget what they showed.
   for (const auto& job : jobs_.Snapshot()) PreviewImages::Drop(*job);
 }
@@ -56,12 +52,45 @@ void JobRows::Bind(toolkit::CPaintManagerUI& manager) {
   addCenterButton_ = manager.FindControl("btnAddFileCenter");
   removeButton_ = manager.FindControl("btnDel");
   clearButton_ = manager.FindControl("btnClear");
+  if (list_) list_->GetList()->SetRowsInViewHandler([this](int first, int last) { OnRowsInView(first, last); });
   ShowListOrGuide();
 }
 
 void JobRows::PickAndImport() { Import(PickFiles(window_.GetHWND())); }
 
 void JobRows::Import(std::vector<std::string> paths) { jobs_.ImportPaths(std::move(paths)); }
+
+void JobRows::OnImportsArrived() {
+  const auto sinceLast = std::chrono::steady_clock::now() - lastTake_;
+  if (sinceLast >= kFrame) {
+    TakeImports();
+  } else if (!takeTimer_.isActive()) {
+    takeTimer_.start(std::chrono::duration_cast<std::chrono::milliseconds>(kFrame - sinceLast) + std::chrono::milliseconds(1));
+  }
+}
+
+void JobRows::TakeImports() {
+  lastTake_ = std::chrono::steady_clock::now();
+  for (ImportHandOver::Item& item : imports_.Take()) {
+    switch (item.message) {
+      case app::kMsgImportBegin:
+        OnImportBegin();
+        break;
+      case app::kMsgJobAdded:
+        AddRow(item.job.get());
+        break;
+      case app::kMsgStatusText:
+        window_.SetStatusText(item.text);
+        break;
+      case app::kMsgImportEnd:
+        OnImportEnd(static_cast<int>(item.value));
+        break;
+      default:
+        break;
+    }
+  }
+  ShowListOrGuide();
+}
 
 void JobRows::SetImportButtonsEnabled(bool enabled) {
   for (toolkit::CControlUI* button : {addButton_, addCenterButton_, removeButton_, clearButton_})
@@ -84,48 +113,97 @@ void JobRows::OnImportEnd(int added) {
 }
 
 void JobRows::OnJobAdded(convert::ConversionJob* job) {
+  AddRow(job);
+  ShowListOrGuide();
+}
+
+void JobRows::AddRow(convert::ConversionJob* job) {
+  // A job removed (or the list cleared) before its row was made is not listed any more.
   if (!job || !list_ || !manager_ || !jobs_.Contains(job)) return;
-  toolkit::CDialogBuilder builder;
-  // The row layout is read from the package once; a folder of thousands of files would
-  // otherwise unpack it once per row.
-  if (rowLayout_.empty()) toolkit::CPaintManagerUI::LoadResource("item.xml", rowLayout_);
-  toolkit::CControlUI* row = rowLayout_.empty() ? nullptr : builder.CreateFromText(rowLayout_, nullptr, manager_);
-  if (!row) return;
-  ApplyLanguagePass(row);
-  SetTextOf(row, "lblName", job->name);
-  SetTextOf(row, "lblSrcType", job->sourceType);
-  SetTextOf(row, "lblSrcSize", convert::FormatSize(job->size));
-  SetTextOf(row, "lblSrcReslution", "");
-  SetTextOf(row, "lblSrcTime", "");
-  SetTextOf(row, "lblDstTime", "");
-  FillTarget(row, *job, selection_);
-  if (toolkit::CControlUI* progress = row->FindControlByName("lblProgress")) progress->SetTag(convert::kJobWaiting);
+  // A light row: the element alone, tagged with its job. Its controls come with the view.
+  auto* row = new toolkit::CListContainerElementUI();
   row->SetTag(reinterpret_cast<uintptr_t>(job));
   job->rowData = row;
   list_->InsertItem(list_->GetCount(), row, kJobRowHeight);
   jobs_.StartProbe(job);
-  ShowListOrGuide();
+}
+
+void JobRows::OnRowsInView(int first, int last) {
+  if (!list_) return;
+  const int count = list_->GetCount();
+  const int from = std::max(0, first - kFilledMargin);
+  const int to = std::min(count, last + kFilledMargin);
+  for (int i = from; i < to; ++i) {
+    auto* row = dynamic_cast<toolkit::CListContainerElementUI*>(list_->GetItemAt(i));
+    if (row && !filled_.count(row)) Fill(row);
+  }
+  // Rows far from the view give their controls and pictures back.
+  if (static_cast<int>(filled_.size()) <= (to - from) * 2) return;
+  std::vector<toolkit::CListContainerElementUI*> far;
+  for (toolkit::CListContainerElementUI* row : filled_) {
+    const int index = row->GetIndex();
+    if (index < from || index >= to) far.push_back(row);
+  }
+  for (toolkit::CListContainerElementUI* row : far) Empty(row);
+}
+
+void JobRows::Fill(toolkit::CListContainerElementUI* row) {
+  auto* job = reinterpret_cast<convert::ConversionJob*>(row->GetTag());
+  if (!job) return;
+  // The row layout is read from the package once; a folder of thousands of files would
+  // otherwise unpack it once per row.
+  if (rowLayout_.empty()) toolkit::CPaintManagerUI::LoadResource("item.xml", rowLayout_);
+  toolkit::CDialogBuilder builder;
+  toolkit::CControlUI* built = rowLayout_.empty() ? nullptr : builder.CreateFromText(rowLayout_, nullptr, manager_);
+  auto* layout = dynamic_cast<toolkit::CListContainerElementUI*>(built);
+  if (!layout) {
+    delete built;
+    return;
+  }
+  // The layout's row lends the light row its padding and its controls.
+  row->SetInset(layout->GetInset());
+  while (layout->GetCount() > 0) {
+    toolkit::CControlUI* child = layout->GetItemAt(0);
+    layout->Remove(child, /*doNotDestroy=*/true);
+    row->Add(child);
+  }
+  delete layout;
+  filled_.insert(row);
+  ApplyLanguagePass(row);
+  JobRowView::FillSource(row, *job);
+  JobRowView::FillTarget(row, *job, TargetOf(*job));
+  JobRowView::FillProgress(row, *job, PercentOf(*job));
+}
+
+void JobRows::Empty(toolkit::CListContainerElementUI* row) {
+  filled_.erase(row);
+  if (auto* job = reinterpret_cast<convert::ConversionJob*>(row->GetTag())) PreviewImages::Drop(*job);
+  row->RemoveAll();
+}
+
+bool JobRows::Filled(toolkit::CControlUI* row) const {
+  auto* element = dynamic_cast<toolkit::CListContainerElementUI*>(row);
+  return element && filled_.count(element) > 0;
+}
+
+toolkit::CControlUI* JobRows::RowControl(int index) {
+  auto* row = list_ ? dynamic_cast<toolkit::CListContainerElementUI*>(list_->GetItemAt(index)) : nullptr;
+  if (row && !filled_.count(row)) Fill(row);
+  return row;
+}
+
+toolkit::CControlUI* JobRows::FilledRowOf(const convert::ConversionJob* job) const {
+  auto* row = job ? static_cast<toolkit::CControlUI*>(job->rowData) : nullptr;
+  return row && Filled(row) ? row : nullptr;
 }
 
 void JobRows::OnProbeEnded(convert::ConversionJob* job) {
   // A job removed while its probe ran is not listed any more; its row is gone.
   if (!job || !jobs_.Contains(job)) return;
-  toolkit::CControlUI* row = RowOf(job);
-  if (!row) return;
-  const std::string problem = job->ProbeProblem();
-  // A file without streams keeps the default duration for the script, but the row must
-  // not show it as if it had been measured.
-  const std::string duration = problem.empty() ? job->Duration() : kUnknownDuration;
-  SetTextOf(row, "lblSrcTime", duration);
-  SetTextOf(row, "lblDstTime", duration);
-  if (toolkit::CControlUI* size = row->FindControlByName("lblSrcReslution")) {
-    size->SetText(problem.empty() ? job->Resolution() : app::TextOr("row_not_media", "不是媒体文件"));
-    size->SetToolTip(problem);
+  if (toolkit::CControlUI* row = FilledRowOf(job)) {
+    JobRowView::FillSource(row, *job);
+    JobRowView::FillTarget(row, *job, TargetOf(*job));
   }
-  FillTarget(row, *job, TargetOf(*job));
-  auto* preview = dynamic_cast<toolkit::CButtonUI*>(row->FindControlByName("btnPreview"));
-  if (!PreviewImages::Show(*job, preview) && preview && problem.empty() && job->Resolution().empty())
-    preview->SetForeImage(kAudioPreview);
 }
 
 const convert::EncParamInfo& JobRows::TargetOf(const convert::ConversionJob& job) const {
@@ -133,35 +211,18 @@ const convert::EncParamInfo& JobRows::TargetOf(const convert::ConversionJob& job
   return ran != ranWith_.end() ? ran->second : selection_;
 }
 
-std::string JobRows::TargetSizeText(const convert::ConversionJob& job, const convert::EncParamInfo& profile) {
-  if (profile.tab == convert::kAudioTab)
-    return profile.resolution.empty() ? app::TextOr("row_same_as_source", "同原文件") : profile.resolution;
-  // A source without pictures gets no frame.
-  if (job.Probed() && job.ProbeProblem().empty() && job.Resolution().empty()) return {};
-  if (profile.resolution.empty()) return app::TextOr("row_same_as_source", "同原文件");
-  // A portrait source fitted into a landscape frame is not that frame.
-  const std::string fitted = convert::FitIntoFrame(job.Resolution(), profile.resolution);
-  return fitted.empty() ? profile.resolution : fitted;
-}
-
-void JobRows::FillTarget(toolkit::CControlUI* row, const convert::ConversionJob& job,
-                         const convert::EncParamInfo& profile) {
-  SetTextOf(row, "lblDstType", profile.categoryTitle);
-  SetTextOf(row, "lblDstResChannel", profile.tab == convert::kAudioTab ? app::TextOr("row_channels", "声    道: ")
-                                                                      : app::TextOr("row_resolution", "分辨率: "));
-  SetTextOf(row, "lblDstReslution", TargetSizeText(job, profile));
+int JobRows::PercentOf(const convert::ConversionJob& job) const {
+  const auto known = percents_.find(&job);
+  return known != percents_.end() ? known->second : -1;
 }
 
 void JobRows::ApplySelection(const convert::EncParamInfo& profile) {
-  for (const auto& job : jobs_.Snapshot()) {
-    toolkit::CControlUI* row = RowOf(job.get());
+  // Light rows take the selection when they are filled; only built rows need it now.
+  for (toolkit::CListContainerElementUI* row : filled_) {
+    auto* job = reinterpret_cast<convert::ConversionJob*>(row->GetTag());
     // A row that ran keeps the target it ran with.
-    if (row && !ranWith_.count(job.get())) FillTarget(row, *job, profile);
+    if (job && !ranWith_.count(job)) JobRowView::FillTarget(row, *job, profile);
   }
-}
-
-toolkit::CControlUI* JobRows::RowOf(const convert::ConversionJob* job) const {
-  return job ? static_cast<toolkit::CControlUI*>(job->rowData) : nullptr;
 }
 
 convert::ConversionJob* JobRows::JobOfControl(toolkit::CControlUI* control) const {
@@ -175,8 +236,11 @@ convert::ConversionJob* JobRows::JobOfControl(toolkit::CControlUI* control) cons
   return nullptr;
 }
 
-void JobRows::ForgetRow(convert::ConversionJob* job) {
+void JobRows::ForgetRow(convert::ConversionJob* job, toolkit::CControlUI* row) {
+  filled_.erase(dynamic_cast<toolkit::CListContainerElementUI*>(row));
+  if (!job) return;
   ranWith_.erase(job);
+  percents_.erase(job);
   PreviewImages::Drop(*job);
   job->rowData = nullptr;
 }
@@ -187,10 +251,8 @@ void JobRows::RemoveSelected() {
   if (selected < 0) return;
   toolkit::CControlUI* row = list_->GetItemAt(selected);
   auto* job = row ? reinterpret_cast<convert::ConversionJob*>(row->GetTag()) : nullptr;
-  if (job) {
-    ForgetRow(job);
-    jobs_.Remove(job);
-  }
+  ForgetRow(job, row);
+  if (job) jobs_.Remove(job);
   list_->RemoveAt(selected);
   ShowListOrGuide();
   ShowRowCount();
@@ -204,7 +266,10 @@ void JobRows::Clear() {
                     {std::to_string(RowCount())});
     if (window_.ShowMessage(question, kMessageQuestion) != app::kIdYes) return;
   }
-  for (const auto& job : jobs_.Snapshot()) ForgetRow(job.get());
+  for (const auto& job : jobs_.Snapshot()) PreviewImages::Drop(*job);
+  filled_.clear();
+  ranWith_.clear();
+  percents_.clear();
   jobs_.Clear();
   if (list_) list_->RemoveAll();
   ShowListOrGuide();
@@ -228,52 +293,29 @@ void JobRows::ShowListOrGuide() {
   if (guide_ && guide_->IsVisible() == rows) guide_->SetVisible(!rows);
 }
 
-void JobRows::SetProgressLabel(convert::ConversionJob* job, const std::string& text, const std::string& tip,
-                               uint32_t color, int tag) {
-  toolkit::CControlUI* row = RowOf(job);
-  if (!row) return;
-  auto* label = dynamic_cast<toolkit::CLabelUI*>(row->FindControlByName("lblProgress"));
-  if (!label) return;
-  label->SetText(text);
-  label->SetToolTip(tip);
-  label->SetTextColor(color);
-  label->SetTag(static_cast<uintptr_t>(tag));
-}
-
 void JobRows::MarkConverting(convert::ConversionJob* job) {
   if (!jobs_.Contains(job)) return;
   // The chooser is locked while a batch runs: the selection now is the job's target.
   ranWith_[job] = selection_;
-  SetProgressLabel(job, app::TextOr("row_converting", "正在转换..."), app::TextOr("row_converting_tip", "正在转换，请稍后"),
-                   kConvertingColor, convert::kJobConverting);
+  percents_.erase(job);
+  if (toolkit::CControlUI* row = FilledRowOf(job)) JobRowView::FillProgress(row, *job, -1);
 }
 
 void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
   // Progress is posted and may arrive after the job was removed or has ended.
   if (!jobs_.Contains(job) || job->State() != convert::kJobConverting) return;
-  toolkit::CControlUI* row = RowOf(job);
-  toolkit::CControlUI* label = row ? row->FindControlByName("lblProgress") : nullptr;
-  if (label && label->GetTag() == convert::kJobConverting) label->SetText(std::to_string(percent) + "%");
+  percents_[job] = percent;
+  if (toolkit::CControlUI* row = FilledRowOf(job)) JobRowView::ShowPercent(row, percent);
 }
 
 void JobRows::MarkEnded(convert::ConversionJob* job) {
   if (!jobs_.Contains(job)) return;
-  switch (job->State()) {
-    case convert::kJobConverted:
-      SetProgressLabel(job, app::TextOr("row_converted", "转换完成"), app::TextOr("row_converted_tip", "转换完成，点击打开目录"),
-                       kConvertedColor, convert::kJobConverted);
-      break;
-    case convert::kJobFailed: {
-      std::string reason = convert::FailureReason(job->ErrorText());
-      if (reason.empty()) reason = app::FillIn(app::TextOr("row_failed_status", "转换器退出状态 %1"), {std::to_string(job->ExitStatus())});
-      SetProgressLabel(job, app::TextOr("row_failed", "转换失败"), app::TextOr("row_failed_tip", "转换失败：") + reason, kFailedColor,
-                       convert::kJobFailed);
-      break;
-    }
-    default:  // stopped: back to waiting for the next batch, which converts to the selection then
-      ranWith_.erase(job);
-      SetProgressLabel(job, app::TextOr("lblProgress", "等待转换"), std::string(), kWaitingColor, convert::kJobWaiting);
-      break;
+  percents_.erase(job);
+  // Stopped: back to waiting for the next batch, which converts to the selection then.
+  if (job->State() == convert::kJobWaiting) ranWith_.erase(job);
+  if (toolkit::CControlUI* row = FilledRowOf(job)) {
+    JobRowView::FillProgress(row, *job, -1);
+    JobRowView::FillTarget(row, *job, TargetOf(*job));
   }
 }
 
@@ -294,9 +336,7 @@ bool JobRows::HandleRowClick(toolkit::TNotifyUI& msg) {
       break;
     case convert::kJobFailed:
       if (job) {
-        std::string reason = convert::FailureReason(job->ErrorText(), 8);
-        if (reason.empty()) reason = app::FillIn(app::TextOr("row_failed_status", "转换器退出状态 %1"), {std::to_string(job->ExitStatus())});
-        const MessageBoxRequest box{job->name + "\n\n" + reason, app::Identity().productName,
+        const MessageBoxRequest box{job->name + "\n\n" + JobRowView::FailureText(*job, 8), app::Identity().productName,
                                     app::kMbIconError | app::kMbOk};
         GuiMessageBoxService::RunBox(window_.GetHWND(), box);
       }

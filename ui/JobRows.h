@@ -1,10 +1,15 @@
 #pragma once
-// The file list of the main window: one row per listed job, built from "item.xml" when
-// the job is added, filled in as its probe ends, retargeted when the target changes, and
-// marked as the batch goes. Also the imports that feed it (add buttons, drops, the
-// command line) and the remove and clear buttons.
+// The file list of the main window: one row per listed job. A row is light (the list
+// element alone) until it comes near the view; then its controls are built from
+// "item.xml" and filled from the job, and once it is far from the view again they go,
+// preview included. The list so costs what is on screen, however many files it holds.
+// Also the imports that feed it (add buttons, drops, the command line; their jobs arrive
+// in batches, once a frame), and the remove and clear buttons.
+#include <QTimer>
+#include <chrono>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "convert/ConversionJob.h"
@@ -14,6 +19,7 @@
 namespace toolkit {
 class CButtonUI;
 class CControlUI;
+class CListContainerElementUI;
 class CListUI;
 class CPaintManagerUI;
 struct TNotifyUI;
@@ -22,14 +28,15 @@ struct TNotifyUI;
 namespace ui {
 
 class CAppBaseMainWnd;
+class ImportHandOver;
 
 // Row height in the list; the layout's 90 plus a gap between rows.
 inline constexpr int kJobRowHeight = 100;
 
 class JobRows {
  public:
-  JobRows(CAppBaseMainWnd& window, convert::JobList& jobs, const convert::EncParamInfo& selection)
-      : window_(window), jobs_(jobs), selection_(selection) {}
+  JobRows(CAppBaseMainWnd& window, convert::JobList& jobs, ImportHandOver& imports,
+          const convert::EncParamInfo& selection);
   ~JobRows();
 
   void Bind(toolkit::CPaintManagerUI& manager);
@@ -37,6 +44,8 @@ class JobRows {
   // Imports.
   void PickAndImport();
   void Import(std::vector<std::string> paths);
+  // The hand-over has queued import messages: they are taken at most once a frame.
+  void OnImportsArrived();
   void OnImportBegin();
   void OnImportEnd(int added);
   int ImportsRunning() const { return importsRunning_; }
@@ -49,6 +58,10 @@ class JobRows {
   void Clear();
   int RowCount() const;
   toolkit::CListUI* List() const { return list_; }
+  // The row's controls, built now if the row is light; null past the end.
+  toolkit::CControlUI* RowControl(int index);
+  // Rows whose controls are built (for the memory they hold).
+  size_t FilledRowCount() const { return filled_.size(); }
 
   // The batch's marks on a row.
   void MarkConverting(convert::ConversionJob* job);
@@ -61,15 +74,21 @@ class JobRows {
   bool HandleRowClick(toolkit::TNotifyUI& msg);
 
  private:
-  toolkit::CControlUI* RowOf(const convert::ConversionJob* job) const;
+  void TakeImports();
+  void AddRow(convert::ConversionJob* job);
+  // The layout is about to show rows [first, last): they get their controls; rows far
+  // from them lose theirs.
+  void OnRowsInView(int first, int last);
+  void Fill(toolkit::CListContainerElementUI* row);
+  void Empty(toolkit::CListContainerElementUI* row);
+  bool Filled(toolkit::CControlUI* row) const;
+  // The job's row when its controls are built; null otherwise.
+  toolkit::CControlUI* FilledRowOf(const convert::ConversionJob* job) const;
   convert::ConversionJob* JobOfControl(toolkit::CControlUI* control) const;
   // The target a row shows: the one its job ran with, else the current selection.
   const convert::EncParamInfo& TargetOf(const convert::ConversionJob& job) const;
-  static std::string TargetSizeText(const convert::ConversionJob& job, const convert::EncParamInfo& profile);
-  void FillTarget(toolkit::CControlUI* row, const convert::ConversionJob& job, const convert::EncParamInfo& profile);
-  void SetProgressLabel(convert::ConversionJob* job, const std::string& text, const std::string& tip, uint32_t color,
-                        int tag);
-  void ForgetRow(convert::ConversionJob* job);
+  int PercentOf(const convert::ConversionJob& job) const;
+  void ForgetRow(convert::ConversionJob* job, toolkit::CControlUI* row);
   void ShowListOrGuide();
   // How many whole rows the list shows at its present size (at least one).
   int RowsOnScreen() const;
@@ -78,6 +97,7 @@ class JobRows {
 
   CAppBaseMainWnd& window_;
   convert::JobList& jobs_;
+  ImportHandOver& imports_;
   const convert::EncParamInfo& selection_;
   toolkit::CPaintManagerUI* manager_ = nullptr;
   toolkit::CListUI* list_ = nullptr;
@@ -87,9 +107,15 @@ class JobRows {
   toolkit::CControlUI* removeButton_ = nullptr;
   toolkit::CControlUI* clearButton_ = nullptr;
   int importsRunning_ = 0;
+  std::string rowLayout_;
+  // Rows with their controls built.
+  std::unordered_set<toolkit::CListContainerElementUI*> filled_;
   // Jobs that started converting, with the target they converted to.
   std::unordered_map<const convert::ConversionJob*, convert::EncParamInfo> ranWith_;
-  std::string rowLayout_;
+  // Converting jobs' last percentage.
+  std::unordered_map<const convert::ConversionJob*, int> percents_;
+  QTimer takeTimer_;
+  std::chrono::steady_clock::time_point lastTake_{};
 };
 
 }  // namespace ui

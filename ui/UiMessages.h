@@ -5,7 +5,8 @@
 namespace ui {
 
 enum UiMessage : uint32_t {
-  kMsgShowBalloon = 1060,   // posted: balloons wait in the notify handler
+  kMsgShowBalloon = 1060,     // posted: balloons wait in the notify handler
+  kMsgImportsArrived = 1061,  // posted: the import hand-over has messages to take
 };
 
 // The tray icon's id in message 1025.

@@ -20,7 +20,7 @@
 namespace {
 
 toolkit::CControlUI* ProgressLabel(ui_test::MainWindowFixture& fixture, int row) {
-  return fixture.Window().Rows()->List()->GetItemAt(row)->FindControlByName("lblProgress");
+  return fixture.Window().Rows()->RowControl(row)->FindControlByName("lblProgress");
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {

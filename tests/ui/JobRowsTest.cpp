@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 #include "app/Messages.h"
@@ -45,9 +46,8 @@ TEST(JobRowsTest, DroppedFilesAndFolderBecomeProbedRowsWithPreviews) {
 
   // Video rows show their first frame fitted into the preview box; the audio row a picture
   // of sound instead of an empty box.
-  toolkit::CListUI* list = fixture.Window().Rows()->List();
   auto preview = [&](int row) {
-    return dynamic_cast<toolkit::CButtonUI*>(list->GetItemAt(row)->FindControlByName("btnPreview"));
+    return dynamic_cast<toolkit::CButtonUI*>(fixture.Window().Rows()->RowControl(row)->FindControlByName("btnPreview"));
   };
   auto expectedDest = [&](int row) {
     const QSize frame = QImageReader(QString::fromStdString(fixture.Window().Jobs()->JobAt(row)->PreviewPath())).size();
@@ -115,6 +115,98 @@ TEST(JobRowsTest, ClearingMoreThanAScreenfulAsksFirst) {
   EXPECT_EQ(fixture.StatusText(), "0 file(s) in the list");
 }
 
+// The list's rows are the job list's jobs, in its order: all of them once every import has
+// been handed over, the first ones while rows are still on their way.
+void ExpectListInStepWithJobs(ui_test::MainWindowFixture& fixture, bool handedOver) {
+  toolkit::CListUI* list = fixture.Window().Rows()->List();
+  const auto jobs = fixture.Window().Jobs()->Snapshot();
+  if (handedOver) ASSERT_EQ(static_cast<size_t>(list->GetCount()), jobs.size());
+  ASSERT_LE(static_cast<size_t>(list->GetCount()), jobs.size());
+  for (int i = 0; i < list->GetCount(); ++i)
+    ASSERT_EQ(list->GetItemAt(i)->GetTag(), reinterpret_cast<uintptr_t>(jobs[static_cast<size_t>(i)].get())) << i;
+}
+
+std::string MakeEmptyFiles(const std::string& folder, int count) {
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "clip%05d.mp4", i);
+    std::ofstream(folder + name);
+  }
+  return folder;
+}
+
+// Thousands of files arrive in batches, not one blocking hand-over each: every one listed
+// once, in the scan's order, with the final count on the status line.
+TEST(JobRowsTest, AFolderOfThousandsIsListedOnceInOrderWithItsCount) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  const int files = 3000;
+  fixture.Drop({MakeEmptyFiles(fixture.MediaFolder() + "many/", files)});
+  ASSERT_TRUE(fixture.WaitForRows(files, /*probed=*/false, 120000));
+  ExpectListInStepWithJobs(fixture, true);
+  const auto jobs = fixture.Window().Jobs()->Snapshot();
+  for (int i = 0; i < files; i += 499) {
+    char name[32];
+    std::snprintf(name, sizeof name, "clip%05d.mp4", i);
+    EXPECT_EQ(jobs[static_cast<size_t>(i)]->name, name);
+  }
+  EXPECT_EQ(fixture.StatusText(), "3000 file(s) imported");
+}
+
+// Removing and clearing while an import still hands rows over leaves no row without its
+// job and no job without its row.
+TEST(JobRowsTest, RemovingAndClearingDuringAnImportKeepListAndJobsInStep) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  const std::string folder = MakeEmptyFiles(fixture.MediaFolder() + "many/", 3000);
+  ui::JobRows& rows = *fixture.Window().Rows();
+  ui_test::BoxAnswerer yes("Yes");
+  fixture.Drop({folder, folder + "../many"});
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return rows.RowCount() > 0; }, 60000));
+  rows.List()->SelectItem(0);
+  rows.RemoveSelected();
+  ExpectListInStepWithJobs(fixture, false);
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return rows.RowCount() > 10; }, 60000));
+  rows.Clear();
+  ExpectListInStepWithJobs(fixture, false);
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return rows.ImportsRunning() == 0; }, 120000));
+  toolkit_test::PumpEvents();
+  ExpectListInStepWithJobs(fixture, true);
+}
+
+// A long list builds controls for the rows near the view only; scrolling moves them, and
+// the rows left behind give their controls and previews back.
+TEST(JobRowsTest, OnlyRowsNearTheViewHoldControlsAndPreviews) {
+  ui_test::MainWindowFixture fixture;
+  const std::string media = fixture.MediaFolder();
+  ASSERT_TRUE(ui_test::MakeClip(media + "clip.mp4"));
+  std::filesystem::create_directories(media + "many");
+  for (int i = 0; i < 400; ++i)
+    std::filesystem::create_symlink(media + "clip.mp4", media + "many/" + std::to_string(1000 + i) + ".mp4");
+  fixture.Drop({media + "many"});
+  ASSERT_TRUE(fixture.WaitForRows(400, /*probed=*/false, 120000));
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Jobs()->JobAt(0)->Probed(); }, 60000));
+  ui::JobRows& rows = *fixture.Window().Rows();
+  toolkit::CListUI* list = rows.List();
+  fixture.Grab();
+  EXPECT_LT(rows.FilledRowCount(), 100u);
+  EXPECT_GT(rows.FilledRowCount(), 0u);
+  const auto first = fixture.Window().Jobs()->JobAt(0);
+  EXPECT_NE(list->GetItemAt(0)->FindControlByName("lblName"), nullptr);
+
+  list->SetScrollPos({0, list->GetScrollRange().cy});
+  fixture.Grab();
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Jobs()->JobAt(399)->Probed(); }, 60000));
+  toolkit_test::PumpEvents();
+  fixture.Grab();
+  EXPECT_LT(rows.FilledRowCount(), 100u);
+  EXPECT_EQ(list->GetItemAt(0)->FindControlByName("lblName"), nullptr) << "the first row gave its controls back";
+  EXPECT_EQ(toolkit::CPaintManagerUI::GetImageEx(ui::PreviewImages::ImageName(*first)), nullptr) << "and its preview";
+  toolkit::CControlUI* last = list->GetItemAt(399);
+  ASSERT_NE(last->FindControlByName("lblName"), nullptr);
+  EXPECT_EQ(last->FindControlByName("lblName")->GetText(), "1399.mp4");
+  EXPECT_NE(dynamic_cast<toolkit::CButtonUI*>(last->FindControlByName("btnPreview"))->GetForeImage(), "");
+}
+
 TEST(JobRowsTest, TwoImportsAtOnceEachReportTheirOwnCount) {
   ui_test::MainWindowFixture fixture;
   ui::JobRows& rows = *fixture.Window().Rows();
@@ -180,7 +272,7 @@ TEST(JobRowsTest, RowsTellTheTruthAboutSourceAndTarget) {
   }
   // The job keeps its default duration for the script; the row tells the probe's reason.
   EXPECT_EQ(fixture.Window().Jobs()->JobAt(3)->Duration(), "00:00:10");
-  toolkit::CControlUI* notMedia = fixture.Window().Rows()->List()->GetItemAt(3)->FindControlByName("lblSrcReslution");
+  toolkit::CControlUI* notMedia = fixture.Window().Rows()->RowControl(3)->FindControlByName("lblSrcReslution");
   EXPECT_NE(notMedia->GetToolTip().find("Invalid data"), std::string::npos) << notMedia->GetToolTip();
 
   // An audio target: every row, and a row added after the choice, names channels.
@@ -229,7 +321,7 @@ TEST(JobRowsTest, RowCaptionsFitTheirLabelsInEveryLanguage) {
     for (const char* title : {"MP4", "MP3"}) {
       ASSERT_TRUE(fixture.PickTarget(title));
       toolkit_test::PumpEvents();
-      toolkit::CControlUI* row = fixture.Window().Rows()->List()->GetItemAt(0);
+      toolkit::CControlUI* row = fixture.Window().Rows()->RowControl(0);
       for (const char* name : {"lblSrcTypeCaption", "lblSrcResCaption", "lblSrcTimeCaption", "lblSrcSizeCaption",
                                "lblDstTypeCaption", "lblDstResChannel", "lblDstTimeCaption", "lblDstSizeCaption"}) {
         auto* label = dynamic_cast<toolkit::CLabelUI*>(row->FindControlByName(name));

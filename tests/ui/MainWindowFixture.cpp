@@ -182,8 +182,7 @@ bool MainWindowFixture::PickTarget(const std::string& categoryTitle, const std::
 }
 
 std::string MainWindowFixture::RowText(int row, const std::string& control) {
-  toolkit::CListUI* list = window_->Rows()->List();
-  toolkit::CControlUI* item = list ? list->GetItemAt(row) : nullptr;
+  toolkit::CControlUI* item = window_->Rows()->RowControl(row);
   toolkit::CControlUI* found = item ? item->FindControlByName(control) : nullptr;
   return found ? found->GetText() : std::string("<missing>");
 }

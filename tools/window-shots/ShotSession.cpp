@@ -91,8 +91,7 @@ bool ShotSession::PickTarget(const std::string& categoryTitle) {
 }
 
 toolkit::CControlUI* ShotSession::RowControl(int row, const std::string& control) {
-  toolkit::CListUI* list = window_->Rows()->List();
-  toolkit::CControlUI* item = list ? list->GetItemAt(row) : nullptr;
+  toolkit::CControlUI* item = window_->Rows()->RowControl(row);
   return item ? item->FindControlByName(control) : nullptr;
 }
 

@@ -97,6 +97,7 @@ UiSize CListBodyUI::ArrangeChildren(const UiRect& area, UiSize scroll) {
     return CVerticalLayoutUI::ArrangeChildren(area, scroll);
   }
   const ChildRange shown = SlotsIn(scroll.cy, scroll.cy + area.GetHeight());
+  if (m_rowsInView) m_rowsInView(shown.first, shown.last);
   for (int i = shown.first; i < shown.last; ++i) {
     CControlUI* row = m_items[static_cast<size_t>(i)];
     if (row->IsVisible()) row->SetPos(RectOf(static_cast<size_t>(i), area, scroll));

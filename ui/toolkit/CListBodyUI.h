@@ -5,6 +5,7 @@
 // bisection, and painting and hit tests look at those alone. A list of ten thousand rows
 // costs what is on screen. A row out of view keeps the rectangle it had when it left
 // (or none, if it never showed): GetRowRect says where any row lies.
+#include <functional>
 #include <vector>
 
 #include "ui/toolkit/CVerticalLayoutUI.h"
@@ -23,6 +24,12 @@ class CListBodyUI : public CVerticalLayoutUI {
   // Where the row lies at the current scroll position, in view or not, as of the last
   // layout; empty for an index out of range.
   UiRect GetRowRect(int index) const;
+
+  // Called by each layout with the index range [first, last) of the rows in view, before
+  // they are placed: a list of light rows fills in those it is about to show (what it adds
+  // to them is laid out by the same pass).
+  using RowsInView = std::function<void(int first, int last)>;
+  void SetRowsInViewHandler(RowsInView handler) { m_rowsInView = std::move(handler); }
 
  protected:
   UiSize ArrangeChildren(const UiRect& area, UiSize scroll) override;
@@ -58,6 +65,7 @@ class CListBodyUI : public CVerticalLayoutUI {
   // The rows laid out in full by the last layout, as an index range of m_items.
   int m_placedFirst = 0;
   int m_placedLast = 0;
+  RowsInView m_rowsInView;
 };
 
 }  // namespace toolkit
