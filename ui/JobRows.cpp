@@ -1,6 +1,9 @@
 #include "ui/JobRows.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/APPCONFIG.h"
 #include "app/LanguagePacks.h"
@@ -277,6 +280,16 @@ void JobRows::Clear() {
   if (list_) list_->RemoveAll();
   ShowListOrGuide();
   ShowRowCount();
+  ReturnFreedMemory();
+}
+
+void JobRows::ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  // A long list is tens of thousands of small blocks, freed now but kept by glibc's heap
+  // (the top of the heap or an arena stays pinned by one live block); give the pages back
+  // so a cleared list stops costing memory.
+  malloc_trim(0);
+#endif
 }
 
 int JobRows::RowsOnScreen() const {

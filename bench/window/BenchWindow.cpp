@@ -24,7 +24,7 @@ void HandlerTime::Add(double ms) {
 void BenchWindow::Expect(int rows) {
   expected_ = rows;
   probesEnded_ = 0;
-  importsTaken = probeEnded = statusText = importEnd = layout = paint = everyMessage = HandlerTime{};
+  importsTaken = probeEnded = layout = paint = everyMessage = HandlerTime{};
   wholeWindowPaints = 0;
   importsTakenByThousand.assign(static_cast<size_t>(rows / 1000 + 1), HandlerTime{});
   layoutByThousand = paintByThousand = importsTakenByThousand;
@@ -49,18 +49,10 @@ toolkit::LRESULT BenchWindow::HandleMessage(uint32_t message, toolkit::WPARAM wP
       importsTaken.Add(ms);
       if (static_cast<size_t>(rowsBefore / 1000) < importsTakenByThousand.size())
         importsTakenByThousand[static_cast<size_t>(rowsBefore / 1000)].Add(ms);
-      NoteRowsListed(end);
       break;
     case app::kMsgProbeEnded:
       probeEnded.Add(ms);
       if (++probesEnded_ == expected_) allProbesEnded = end;
-      break;
-    case app::kMsgStatusText:
-      statusText.Add(ms);
-      break;
-    case app::kMsgImportEnd:
-      importEnd.Add(ms);
-      importEnded = end;
       break;
     case app::kMsgShowWindow:
       shown_ = true;
@@ -68,13 +60,14 @@ toolkit::LRESULT BenchWindow::HandleMessage(uint32_t message, toolkit::WPARAM wP
     default:
       break;
   }
+  NoteImportProgress(end);
   return result;
 }
 
 toolkit::LRESULT BenchWindow::TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
   // The paint would lay out first anyway; doing it here times the two apart.
   const Clock::time_point start = Clock::now();
-  NoteRowsListed(start);
+  NoteImportProgress(start);
   const bool layoutNeeded = GetPaintManager()->IsUpdateNeeded();
   GetPaintManager()->UpdateLayout();
   const Clock::time_point laidOut = Clock::now();
@@ -95,8 +88,9 @@ toolkit::LRESULT BenchWindow::TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM
   return result;
 }
 
-void BenchWindow::NoteRowsListed(Clock::time_point when) {
+void BenchWindow::NoteImportProgress(Clock::time_point when) {
   if (!allRowsListed && Rows() && expected_ > 0 && Rows()->RowCount() >= expected_) allRowsListed = when;
+  if (!importEnded && allRowsListed && Rows()->ImportsRunning() == 0) importEnded = when;
 }
 
 }  // namespace bench

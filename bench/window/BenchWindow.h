@@ -1,8 +1,7 @@
 #pragma once
 // The real converter window with a stopwatch on the messages a long import brings: each
-// take of the imported rows, each probe's end, the status line, the import's end and every
-// paint (its layout timed apart from the drawing), so a slow stretch can be put down to
-// the handler that made it.
+// take of the imported rows, each probe's end and every paint (its layout timed apart from
+// the drawing), so a slow stretch can be put down to the handler that made it.
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -34,7 +33,7 @@ class BenchWindow : public ui::CMainWnd {
 
   // importsTaken: the wake-ups that take the queued rows (a take the frame timer makes
   // instead shows among the event kinds).
-  HandlerTime importsTaken, probeEnded, statusText, importEnd, layout, paint, everyMessage;
+  HandlerTime importsTaken, probeEnded, layout, paint, everyMessage;
   // Paints of the whole client area: a row added out of view or a new status text should
   // not need one.
   int wholeWindowPaints = 0;
@@ -45,9 +44,9 @@ class BenchWindow : public ui::CMainWnd {
 
  private:
   toolkit::LRESULT TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM lParam);
-  // Rows arrive in takes, from a wake-up message or from the frame timer: stamp the moment
-  // the last one is in, wherever it came from.
-  void NoteRowsListed(Clock::time_point when);
+  // Rows and the import's end arrive in takes, from a wake-up message or from the frame
+  // timer: stamp the moment the last row and the end are in, wherever they came from.
+  void NoteImportProgress(Clock::time_point when);
 
   int expected_ = 0;
   int probesEnded_ = 0;

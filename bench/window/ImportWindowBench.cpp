@@ -1,9 +1,5 @@
 #include "bench/window/ImportWindowBench.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
@@ -84,20 +80,6 @@ void PrintByThousand(ResultLines& out, const std::string& name, const std::vecto
   for (size_t i = 0; i < times.size(); ++i) {
     if (times[i].count > 0) PrintHandler(out, name + ", rows " + std::to_string(i * 1000) + "+", times[i]);
   }
-}
-
-// Clears the list as a user would: the button's question is answered yes.
-void ClearAsAUserWould(BenchWindow& window) {
-  QTimer answer;
-  QObject::connect(&answer, &QTimer::timeout, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    for (QAbstractButton* button : box->buttons())
-      if (box->buttonRole(button) == QMessageBox::AcceptRole) return button->click();
-  });
-  answer.start(10);
-  window.Rows()->Clear();
-  WindowSession::RunFor(200);
 }
 
 void PrintWheel(ResultLines& out, const WheelSteps& wheel) {
@@ -196,9 +178,7 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   // Where the interface thread's time went.
   PrintHandler(out, "imports taken on a wake-up (rows inserted)", window.importsTaken);
   PrintByThousand(out, "  imports taken", window.importsTakenByThousand);
-  PrintHandler(out, "status line", window.statusText);
   PrintHandler(out, "probe ended (row filled in)", window.probeEnded);
-  PrintHandler(out, "import's end", window.importEnd);
   PrintHandler(out, "layout before a paint", window.layout);
   PrintByThousand(out, "  layout", window.layoutByThousand);
   PrintHandler(out, "paint", window.paint);
@@ -226,7 +206,7 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   if (wheel.Measure(10)) PrintWheel(out, wheel);
   else out.Text("wheel step", "the list could not be scrolled");
 
-  ClearAsAUserWould(window);
+  session.ClearList();
   const long residentCleared = ResidentKiB();
   out.Value("rows listed after Clear", window.Rows()->RowCount(), "");
   out.AtMost("resident after Clear - before the drop", (residentCleared - residentBefore) / 1024.0, kAfterClearGoalMiB,

@@ -21,6 +21,8 @@ namespace {
 constexpr double kPreviewGoalMiB = 100;
 // The whole window, however long its list, after every row was scrolled through.
 constexpr double kScrolledGoalMiB = 200;
+// What a cleared list may keep of the memory its rows and previews took.
+constexpr double kAfterClearGoalMiB = 20;
 constexpr int kCapMs = 60 * 60 * 1000;
 
 // One clip and hard links to it: the previews are as many as the rows, the disk holds one.
@@ -136,12 +138,15 @@ int RunPreviewMemoryBench(const std::string& sourceRoot, int files, bool emptyFi
     out.Value("rows and previews: after - before", MiB(residentAfter - residentBefore), "MiB");
     out.AtMost("rows and previews: peak - before", MiB(peak - residentBefore), kPreviewGoalMiB, "MiB");
   }
+  const int rowsListed = window.Rows()->RowCount();
+  session.ClearList();
+  out.AtMost("resident after Clear - before the import", MiB(ResidentKiB() - residentBefore), kAfterClearGoalMiB, "MiB");
   std::snprintf(text, sizeof text, "%d calls  mean %.3f ms  max %.1f ms", window.probeEnded.count,
                 window.probeEnded.MeanMs(), window.probeEnded.maxMs);
   out.Text(emptyFiles ? "probe ended (row filled in)" : "probe ended (row filled in, preview decoded)", text);
   std::fflush(stdout);
   // Every row near the view shows its preview; a row far from it holds none.
-  if (window.Rows()->RowCount() != files || (!emptyFiles && previews != static_cast<int>(rowsWithControls))) return 1;
+  if (rowsListed != files || (!emptyFiles && previews != static_cast<int>(rowsWithControls))) return 1;
   return out.AllMet() ? 0 : 3;
 }
 
