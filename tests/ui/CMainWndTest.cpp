@@ -19,7 +19,7 @@ TEST(CMainWndTest, EmptyWindowShowsTheGuide) {
   ui_test::MainWindowFixture fixture;
   EXPECT_TRUE(fixture.Find("centerGuide")->IsVisible());
   EXPECT_FALSE(fixture.Find("lstFile")->IsVisible());
-  fixture.SaveShot("/tmp/shots/empty.png");
+  EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/empty.png"));
 }
 
 }  // namespace
