@@ -137,12 +137,15 @@ void JobRows::OnRowsInView(int first, int last) {
     auto* row = dynamic_cast<toolkit::CListContainerElementUI*>(list_->GetItemAt(i));
     if (row && !filled_.count(row)) Fill(row);
   }
-  // Rows far from the view give their controls and pictures back.
-  if (static_cast<int>(filled_.size()) <= (to - from) * 2) return;
+  // Rows far from the view give their controls and pictures back. Rows between the
+  // filled band and twice its margin keep theirs, so a few wheel steps back and forth do
+  // not build and drop the same rows over and over.
+  const int keepFrom = first - 2 * kFilledMargin;
+  const int keepTo = last + 2 * kFilledMargin;
   std::vector<toolkit::CListContainerElementUI*> far;
   for (toolkit::CListContainerElementUI* row : filled_) {
     const int index = row->GetIndex();
-    if (index < from || index >= to) far.push_back(row);
+    if (index < keepFrom || index >= keepTo) far.push_back(row);
   }
   for (toolkit::CListContainerElementUI* row : far) Empty(row);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Messages.h"
+#include "ui/UiMessages.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
 namespace bench {
@@ -23,19 +24,20 @@ void HandlerTime::Add(double ms) {
 void BenchWindow::Expect(int rows) {
   expected_ = rows;
   probesEnded_ = 0;
-  jobAdded = probeEnded = statusText = importEnd = layout = paint = everyMessage = HandlerTime{};
+  importsTaken = probeEnded = statusText = importEnd = layout = paint = everyMessage = HandlerTime{};
   wholeWindowPaints = 0;
-  jobAddedByThousand.assign(static_cast<size_t>(rows / 1000 + 1), HandlerTime{});
-  layoutByThousand = paintByThousand = jobAddedByThousand;
+  importsTakenByThousand.assign(static_cast<size_t>(rows / 1000 + 1), HandlerTime{});
+  layoutByThousand = paintByThousand = importsTakenByThousand;
   importEnded.reset();
   allRowsListed.reset();
+  firstRowPainted.reset();
   allRowsPainted.reset();
   allProbesEnded.reset();
 }
 
 toolkit::LRESULT BenchWindow::HandleMessage(uint32_t message, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
   if (message == toolkit::WM_PAINT) return TimedPaint(wParam, lParam);
-  // The row count before the call says which thousand an added row belongs to.
+  // The row count before the call says which thousand a take belongs to.
   const int rowsBefore = Rows() ? Rows()->RowCount() : 0;
   const Clock::time_point start = Clock::now();
   const toolkit::LRESULT result = ui::CMainWnd::HandleMessage(message, wParam, lParam);
@@ -43,11 +45,11 @@ toolkit::LRESULT BenchWindow::HandleMessage(uint32_t message, toolkit::WPARAM wP
   const double ms = MillisecondsBetween(start, end);
   everyMessage.Add(ms);
   switch (message) {
-    case app::kMsgJobAdded:
-      jobAdded.Add(ms);
-      if (static_cast<size_t>(rowsBefore / 1000) < jobAddedByThousand.size())
-        jobAddedByThousand[static_cast<size_t>(rowsBefore / 1000)].Add(ms);
-      if (!allRowsListed && Rows() && expected_ > 0 && Rows()->RowCount() >= expected_) allRowsListed = end;
+    case ui::kMsgImportsArrived:
+      importsTaken.Add(ms);
+      if (static_cast<size_t>(rowsBefore / 1000) < importsTakenByThousand.size())
+        importsTakenByThousand[static_cast<size_t>(rowsBefore / 1000)].Add(ms);
+      NoteRowsListed(end);
       break;
     case app::kMsgProbeEnded:
       probeEnded.Add(ms);
@@ -72,6 +74,7 @@ toolkit::LRESULT BenchWindow::HandleMessage(uint32_t message, toolkit::WPARAM wP
 toolkit::LRESULT BenchWindow::TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
   // The paint would lay out first anyway; doing it here times the two apart.
   const Clock::time_point start = Clock::now();
+  NoteRowsListed(start);
   const bool layoutNeeded = GetPaintManager()->IsUpdateNeeded();
   GetPaintManager()->UpdateLayout();
   const Clock::time_point laidOut = Clock::now();
@@ -87,8 +90,13 @@ toolkit::LRESULT BenchWindow::TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM
   const toolkit::UiRect client = GetClientRect();
   if (area && area->GetWidth() >= client.GetWidth() && area->GetHeight() >= client.GetHeight()) ++wholeWindowPaints;
   if (thousand < paintByThousand.size()) paintByThousand[thousand].Add(MillisecondsBetween(laidOut, end));
+  if (!firstRowPainted && Rows() && Rows()->RowCount() > 0) firstRowPainted = end;
   if (!allRowsPainted && allRowsListed) allRowsPainted = end;
   return result;
+}
+
+void BenchWindow::NoteRowsListed(Clock::time_point when) {
+  if (!allRowsListed && Rows() && expected_ > 0 && Rows()->RowCount() >= expected_) allRowsListed = when;
 }
 
 }  // namespace bench
