@@ -136,9 +136,11 @@ void CAppBaseMainWnd::AddTrayIcon() {
         else RunMenuCommand(command);
       },
       [](const std::string& command) { return command == "checkTopmost" && app::Settings().topmost.intValue != 0; });
+  // Both densities: the tray picks the one that fits its own pixels.
   QIcon icon;
-  if (const toolkit::TImageInfo* logo = toolkit::CPaintManagerUI::GetImageEx("logo.png"))
-    icon = QIcon(QPixmap::fromImage(logo->image));
+  for (double ratio : {1.0, 2.0})
+    if (const toolkit::TImageInfo* logo = toolkit::CPaintManagerUI::GetImageEx("logo.png", 0, ratio))
+      icon.addPixmap(QPixmap::fromImage(logo->image));
   m_tray->Add(icon, app::Identity().productName);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/toolkit/CPaintManagerUI.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QFileInfo>
@@ -161,6 +162,11 @@ CPaintManagerUI::~CPaintManagerUI() {
 }
 
 void CPaintManagerUI::Init(CWindowWnd* window) { m_pWindow = window; }
+
+double CPaintManagerUI::GetDevicePixelRatio() const {
+  if (m_pWindow && m_pWindow->GetHWND()) return std::max(1.0, m_pWindow->GetHWND()->devicePixelRatioF());
+  return std::max(1.0, qApp ? qApp->devicePixelRatio() : 1.0);
+}
 
 // ---- process-wide resources ----
 

@@ -58,6 +58,9 @@ class CPaintManagerUI {
 
   void Init(CWindowWnd* window);
   CWindowWnd* GetPaintWindow() const { return m_pWindow; }
+  // Device pixels per layout pixel where this manager draws: its window's screen, or the
+  // primary screen for a manager without a window.
+  double GetDevicePixelRatio() const;
 
   // Process-wide resources.
   static void SetInstance(void* instance) { s_instance = instance; }

@@ -279,8 +279,11 @@ void CWindowWnd::SetIcon(int resourceId) {
   if (!m_pWidget) return;
   auto it = Icons().find(resourceId);
   if (it == Icons().end()) return;
-  if (const TImageInfo* info = CPaintManagerUI::GetImageEx(it->second))
-    m_pWidget->setWindowIcon(QIcon(QPixmap::fromImage(info->image)));
+  QIcon icon;
+  for (double ratio : {1.0, 2.0})
+    if (const TImageInfo* info = CPaintManagerUI::GetImageEx(it->second, 0, ratio))
+      icon.addPixmap(QPixmap::fromImage(info->image));
+  if (!icon.isNull()) m_pWidget->setWindowIcon(icon);
 }
 
 LRESULT CWindowWnd::SendMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
