@@ -151,6 +151,8 @@ void CAppBaseMainWnd::RestorePlacement() {
   const toolkit::UiRect screen = GetMonitorRect(GetCursorPos());
   if (app::StoredRectangleUsable(left, top, right, bottom, screen.GetWidth(), screen.GetHeight()))
     MoveWindow(left, top, right - left, bottom - top);
+  // A rectangle stored on a larger screen, or before the screen's scale went up.
+  KeepInsideWorkArea();
   // Maximised once the window shows, so the stored rectangle is what restoring gives.
   m_openMaximized = settings.maximized.intValue != 0;
 }

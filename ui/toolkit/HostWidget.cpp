@@ -85,7 +85,10 @@ bool HostWidget::event(QEvent* e) {
   if (e->type() == QEvent::DeferredDelete) return QWidget::event(e);
   EventScope scope(eventDepth_);
   const bool handled = QWidget::event(e);
-  if (e->type() == QEvent::ScreenChangeInternal) CheckDeviceRatio();
+  if (e->type() == QEvent::ScreenChangeInternal) {
+    if (owner_) owner_->OnScreenChanged();
+    CheckDeviceRatio();
+  }
   return handled;
 }
 
