@@ -51,8 +51,9 @@ bool AskProbeService(const std::string& mediaPath, const std::string& previewPat
   ProbeRequest request;
   request.source = ConverterFileArgument(mediaPath);
   request.previewPath = previewPath;
-  request.boxWidth = kPreviewBoxWidth;
-  request.boxHeight = kPreviewBoxHeight;
+  const PictureSize box = PreviewBoxInDevicePixels();
+  request.boxWidth = box.width;
+  request.boxHeight = box.height;
   if (ProbeServicePool::Shared().Ask(request, stop, answer)) return true;
   // A service that ended in the middle may have left part of a picture.
   if (!previewPath.empty()) unlink(previewPath.c_str());

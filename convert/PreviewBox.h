@@ -13,6 +13,14 @@ struct PictureSize {
   int height = 0;
 };
 
+// Device pixels per layout pixel of the screen the window shows previews on (1 until the
+// window says otherwise). Any thread may read it; the window sets it.
+void SetPreviewPixelRatio(double ratio);
+double PreviewPixelRatio();
+// The preview box in device pixels at that ratio: the size pictures are made at, so a
+// high-density screen draws them from pixels of their own rather than enlarged.
+PictureSize PreviewBoxInDevicePixels();
+
 // The scale factor is computed in single precision and the sizes truncated (at least one
 // pixel), so a 1920x1080 picture fits 140x90 as 140x78. Zero sizes give zero.
 PictureSize FitInside(int width, int height, int boxWidth, int boxHeight);

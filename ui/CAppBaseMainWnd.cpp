@@ -137,9 +137,11 @@ void CAppBaseMainWnd::AddTrayIcon() {
         else RunMenuCommand(command);
       },
       [](const std::string& command) { return command == "checkTopmost" && app::Settings().topmost.intValue != 0; });
+  // Both densities: the tray picks the one that fits its own pixels.
   QIcon icon;
-  if (const toolkit::TImageInfo* logo = toolkit::CPaintManagerUI::GetImageEx("logo.png"))
-    icon = QIcon(QPixmap::fromImage(logo->image));
+  for (double ratio : {1.0, 2.0})
+    if (const toolkit::TImageInfo* logo = toolkit::CPaintManagerUI::GetImageEx("logo.png", 0, ratio))
+      icon.addPixmap(QPixmap::fromImage(logo->image));
   m_tray->Add(icon, app::Identity().productName);
 }
 
@@ -150,6 +152,8 @@ void CAppBaseMainWnd::RestorePlacement() {
   const toolkit::UiRect screen = GetMonitorRect(GetCursorPos());
   if (app::StoredRectangleUsable(left, top, right, bottom, screen.GetWidth(), screen.GetHeight()))
     MoveWindow(left, top, right - left, bottom - top);
+  // A rectangle stored on a larger screen, or before the screen's scale went up.
+  KeepInsideWorkArea();
   // Maximised once the window shows, so the stored rectangle is what restoring gives.
   m_openMaximized = settings.maximized.intValue != 0;
 }

@@ -5,6 +5,7 @@
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
+#include "convert/PreviewBox.h"
 #include "convert/ProbeServicePool.h"
 #include "net/FeedThreads.h"
 #include "net/HttpClient.h"
@@ -104,6 +105,8 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
 
 toolkit::LRESULT CMainWnd::HandleMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
   if (HandleConvertMessage(uMsg, wParam, lParam)) return 0;
+  // Previews are made for the pixels of the screen the window is on.
+  if (uMsg == toolkit::WM_CREATE || uMsg == toolkit::WM_DPICHANGED) convert::SetPreviewPixelRatio(m_PaintManager.GetDevicePixelRatio());
   const toolkit::LRESULT result = CAppBaseMainWnd::HandleMessage(uMsg, wParam, lParam);
   if (uMsg == app::kMsgShowWindow && !shown_) {
     shown_ = true;

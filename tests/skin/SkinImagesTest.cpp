@@ -195,3 +195,39 @@ TEST_F(SkinImagesTest, MenuBackgroundIsAWhiteFaceInAnEightPixelFadingRing) {
   EXPECT_EQ(qGreen(ring), qBlue(ring));
   EXPECT_LT(qRed(ring), 128);
 }
+
+// A high-density screen draws every image from its "@2x" twin: the same picture at twice
+// the pixels each way, in the same format.
+TEST_F(SkinImagesTest, EveryImageHasATwinAtTwiceThePixels) {
+  int images = 0;
+  for (const std::string& name : skin->Names()) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find("@2x") != std::string::npos) continue;
+    const std::string extension = name.substr(dot);
+    if (extension != ".png" && extension != ".bmp") continue;
+    ++images;
+    const std::string twin = name.substr(0, dot) + "@2x" + extension;
+    const QImage plain = Image(name), dense = Image(twin);
+    ASSERT_FALSE(dense.isNull()) << twin;
+    EXPECT_EQ(dense.size(), plain.size() * 2) << twin;
+    std::string bytes;
+    ASSERT_TRUE(skin->Read(twin, bytes));
+    if (extension == ".bmp") EXPECT_EQ(bytes.substr(0, 2), "BM") << twin;
+  }
+  EXPECT_GT(images, 60);
+}
+
+TEST_F(SkinImagesTest, DenseMenuBackgroundStretchesAsEvenlyAsThePlainOne) {
+  const QImage frame = Image("menu_bk@2x.png").convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(frame.size(), QSize(100, 60));
+  // The same nine-grid in layout pixels (edges 8, left part up to 40) is 16 and 80 here.
+  int unevenRows = 0, unevenColumns = 0;
+  for (int y = 17; y < 44; ++y)
+    for (int x = 0; x < 100; ++x) unevenRows += frame.pixel(x, y) != frame.pixel(x, 16);
+  for (int x = 17; x < 84; ++x)
+    for (int y = 0; y < 60; ++y) unevenColumns += frame.pixel(x, y) != frame.pixel(16, y);
+  EXPECT_EQ(unevenRows, 0);
+  EXPECT_EQ(unevenColumns, 0);
+  // Its fade has a step for every device pixel of the ring.
+  for (int x = 1; x < 16; ++x) EXPECT_GT(qAlpha(frame.pixel(x, 30)), qAlpha(frame.pixel(x - 1, 30))) << "x " << x;
+}

@@ -27,6 +27,15 @@ QImage CaptionButton::Draw(Glyph glyph, State state) {
     return image;
 }
 
+void CaptionButton::Outline(QPainter& painter, const QRect& box, const QColor& colour) {
+    // Filled one-pixel bands rather than a pen: a pen is centred on the path and at twice
+    // the pixels would straddle the grid by half a pixel.
+    painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), colour);
+    painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), colour);
+    painter.fillRect(QRect(box.left(), box.top(), 1, box.height()), colour);
+    painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), colour);
+}
+
 void CaptionButton::DrawGlyph(QPainter& painter, Glyph glyph, const QColor& colour) {
     painter.save();
     // Straight glyphs are drawn on whole pixels without smoothing so they stay sharp.
@@ -40,17 +49,13 @@ void CaptionButton::DrawGlyph(QPainter& painter, Glyph glyph, const QColor& colo
         painter.fillRect(QRect(8, 17, 12, 2), colour);
         break;
     case Glyph::Maximise:
-        painter.setPen(QPen(colour, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(8, 8, 11, 11));
+        Outline(painter, QRect(8, 8, 12, 12), colour);
         painter.fillRect(QRect(8, 8, 12, 2), colour);
         break;
     case Glyph::Restore:
-        painter.setPen(QPen(colour, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLine(11, 7, 20, 7);
-        painter.drawLine(20, 7, 20, 16);
-        painter.drawRect(QRect(7, 11, 9, 9));
+        painter.fillRect(QRect(11, 7, 10, 1), colour);
+        painter.fillRect(QRect(20, 7, 1, 10), colour);
+        Outline(painter, QRect(7, 11, 10, 10), colour);
         painter.fillRect(QRect(7, 11, 10, 2), colour);
         break;
     case Glyph::Close: {

@@ -18,6 +18,8 @@ public:
 
 private:
     static void DrawGlyph(QPainter& painter, Glyph glyph, const QColor& colour);
+    // A one-pixel outline just inside box.
+    static void Outline(QPainter& painter, const QRect& box, const QColor& colour);
 };
 
 } // namespace skinimages

@@ -52,11 +52,13 @@ QImage ChromeImages::MenuBackground() {
     const QRectF face(kShadowRing, kShadowRing, kWidth - 2 * kShadowRing, kHeight - 2 * kShadowRing);
 
     QImage image = Drawing::Blank(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y) {
+    // Each device pixel is shaded for its own centre, so a dense file has a finer fade.
+    const double ratio = Drawing::PixelRatio();
+    for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < image.width(); ++x) {
             // Distance from the face, so the shadow's outer corners come out rounded.
-            const double distance = RoundedRectDistance(x + 0.5, y + 0.5, face, 0);
+            const double distance = RoundedRectDistance((x + 0.5) / ratio, (y + 0.5) / ratio, face, 0);
             if (distance < 0) {
                 line[x] = qRgba(255, 255, 255, 255);
                 continue;
@@ -70,13 +72,15 @@ QImage ChromeImages::MenuBackground() {
 }
 
 QImage ChromeImages::HorizontalRule() {
-    QImage image(40, 1, QImage::Format_RGB32);
+    const int ratio = Drawing::PixelRatio();
+    QImage image(40 * ratio, ratio, QImage::Format_RGB32);
     image.fill(palette::kSeparator);
     return image;
 }
 
 QImage ChromeImages::VerticalRule() {
-    QImage image(1, 40, QImage::Format_RGB32);
+    const int ratio = Drawing::PixelRatio();
+    QImage image(ratio, 40 * ratio, QImage::Format_RGB32);
     image.fill(palette::kSeparator);
     return image;
 }

@@ -4,8 +4,19 @@
 
 namespace skinimages {
 
+namespace {
+
+int g_pixelRatio = 1;
+
+} // namespace
+
+void Drawing::SetPixelRatio(int ratio) { g_pixelRatio = ratio < 1 ? 1 : ratio; }
+
+int Drawing::PixelRatio() { return g_pixelRatio; }
+
 QImage Drawing::Blank(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * g_pixelRatio, height * g_pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_pixelRatio);
     image.fill(Qt::transparent);
     return image;
 }

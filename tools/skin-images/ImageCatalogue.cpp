@@ -1,6 +1,7 @@
 #include "ImageCatalogue.h"
 
 #include "CaptionButton.h"
+#include "Drawing.h"
 #include "ChromeImages.h"
 #include "FormatTile.h"
 #include "ToolIcons.h"
@@ -97,8 +98,26 @@ std::vector<std::string> ImageCatalogue::WriteAll(const QString& folder) {
         return failures;
     }
     const QDir dir(folder);
+    for (int ratio : {1, 2}) {
+        Drawing::SetPixelRatio(ratio);
+        WriteAt(dir, ratio, failures);
+    }
+    Drawing::SetPixelRatio(1);
+    return failures;
+}
+
+QString ImageCatalogue::FileNameAt(const QString& fileName, int ratio) {
+    if (ratio <= 1)
+        return fileName;
+    const int dot = fileName.lastIndexOf('.');
+    const QString suffix = QStringLiteral("@%1x").arg(ratio);
+    return dot < 0 ? fileName + suffix : fileName.left(dot) + suffix + fileName.mid(dot);
+}
+
+void ImageCatalogue::WriteAt(const QDir& dir, int ratio, std::vector<std::string>& failures) {
     for (const Entry& entry : Entries()) {
         const bool bitmap = entry.fileName.endsWith(".bmp");
+        const QString fileName = FileNameAt(entry.fileName, ratio);
         QImage image = entry.draw();
         // The BMP files are plain 24-bit bitmaps; everything else keeps its alpha in a PNG.
         if (bitmap)
@@ -106,13 +125,12 @@ std::vector<std::string> ImageCatalogue::WriteAll(const QString& folder) {
         else
             image = image.convertToFormat(QImage::Format_ARGB32);
         // Written through a temporary file so an interrupted build never leaves half an image.
-        QSaveFile file(dir.filePath(entry.fileName));
+        QSaveFile file(dir.filePath(fileName));
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, bitmap ? "BMP" : "PNG") ||
             !file.commit()) {
-            failures.push_back(entry.fileName.toStdString() + ": " + file.errorString().toStdString());
+            failures.push_back(fileName.toStdString() + ": " + file.errorString().toStdString());
         }
     }
-    return failures;
 }
 
 } // namespace skinimages

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
+#include <QtMath>
+#include <algorithm>
 
 #include "ui/toolkit/CWindowWnd.h"
 
@@ -20,6 +22,7 @@ QImage WindowPicture(const toolkit::CWindowWnd& window) {
   // A grab ignores the region, yet the screen shows nothing of the window outside it
   // (the rounded corners, the ring a popup leaves for its shadow).
   QImage cut(painted.size(), QImage::Format_ARGB32_Premultiplied);
+  cut.setDevicePixelRatio(painted.devicePixelRatio());
   cut.fill(Qt::transparent);
   QPainter painter(&cut);
   painter.setClipRegion(shape);
@@ -35,13 +38,20 @@ void ScreenComposer::Add(const toolkit::CWindowWnd& window) {
 }
 
 QImage ScreenComposer::Compose() const {
+  // Screen positions are layout pixels; the pictures may hold more pixels than that (a
+  // high-density screen), and the composition keeps the densest one's pixels.
   QRect area;
-  for (const Layer& layer : layers_) area |= QRect(layer.at, layer.picture.size());
+  double ratio = 1.0;
+  for (const Layer& layer : layers_) {
+    area |= QRect(layer.at, layer.picture.deviceIndependentSize().toSize());
+    ratio = std::max(ratio, layer.picture.devicePixelRatio());
+  }
   if (area.isEmpty()) return {};
-  QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage canvas(QSize(qCeil(area.width() * ratio), qCeil(area.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(ratio);
   canvas.fill(Qt::transparent);
   QPainter painter(&canvas);
-  for (const Layer& layer : layers_) painter.drawImage(layer.at - area.topLeft(), layer.picture);
+  for (const Layer& layer : layers_) painter.drawImage(QPointF(layer.at - area.topLeft()), layer.picture);
   painter.end();
   return canvas;
 }

@@ -39,6 +39,11 @@ void CControlUI::SetBorderColor(uint32_t color) {
   Invalidate();
 }
 
+void CControlUI::SetHairline(bool hairline) {
+  m_bHairline = hairline;
+  Invalidate();
+}
+
 void CControlUI::SetBorderSize(int size) {
   m_nBorderSize = size;
   Invalidate();
@@ -210,6 +215,7 @@ void CControlUI::SetAttribute(const std::string& name, const std::string& value)
   else if (name == "bordercolor") SetBorderColor(ParseColor(value));
   else if (name == "bordersize") SetBorderSize(ParseInt(value));
   else if (name == "borderround") SetBorderRound(ParseSize(value));
+  else if (name == "hairline") SetHairline(ParseBool(value));
   else if (name == "bkimage") SetBkImage(value);
   else if (name == "menu") SetContextMenuUsed(ParseBool(value));
   else if (name == "tag") SetTag(static_cast<uintptr_t>(ParseInt(value)));
@@ -238,7 +244,13 @@ void CControlUI::DoPaint(QPainter& painter, const UiRect& paint) {
 }
 
 void CControlUI::PaintBkColor(QPainter& painter) {
-  if (m_dwBackColor != 0) CRenderEngine::DrawColor(painter, m_rcItem, m_dwBackColor);
+  if (m_dwBackColor == 0) return;
+  const bool rule = m_rcItem.GetWidth() == 1 || m_rcItem.GetHeight() == 1;
+  if (m_bHairline && rule) {
+    CRenderEngine::DrawHairlineRule(painter, m_rcItem, m_dwBackColor);
+    return;
+  }
+  CRenderEngine::DrawColor(painter, m_rcItem, m_dwBackColor);
 }
 
 void CControlUI::PaintBkImage(QPainter& painter) {
@@ -247,7 +259,7 @@ void CControlUI::PaintBkImage(QPainter& painter) {
 
 void CControlUI::PaintBorder(QPainter& painter) {
   if (m_nBorderSize > 0 && m_dwBorderColor != 0)
-    CRenderEngine::DrawBorder(painter, m_rcItem, m_nBorderSize, m_dwBorderColor, m_cxyBorderRound);
+    CRenderEngine::DrawBorder(painter, m_rcItem, m_nBorderSize, m_dwBorderColor, m_cxyBorderRound, m_bHairline);
 }
 
 bool CControlUI::DrawImage(QPainter& painter, const std::string& imageString) {

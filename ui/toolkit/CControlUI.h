@@ -50,6 +50,10 @@ class CControlUI {
   void SetBorderSize(int size);
   UiSize GetBorderRound() const { return m_cxyBorderRound; }
   void SetBorderRound(UiSize round);
+  // A hairline stays one device pixel thin on a high-density screen: its border, and the
+  // background colour of a control one layout pixel thin (a rule). Everything else scales.
+  bool IsHairline() const { return m_bHairline; }
+  void SetHairline(bool hairline);
   const std::string& GetBkImage() const { return m_sBkImage; }
   void SetBkImage(const std::string& image);
 
@@ -165,6 +169,7 @@ class CControlUI {
   bool m_bKeyboardEnabled = true;
   bool m_bFocused = false;
   bool m_bFloat = false;
+  bool m_bHairline = false;
   bool m_bMenuUsed = false;
   bool m_bInSizeEvent = false;
   uint32_t m_dwBackColor = 0;

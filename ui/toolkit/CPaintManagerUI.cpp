@@ -1,5 +1,6 @@
 #include "ui/toolkit/CPaintManagerUI.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sys/stat.h>
 
@@ -161,6 +163,11 @@ CPaintManagerUI::~CPaintManagerUI() {
 
 void CPaintManagerUI::Init(CWindowWnd* window) { m_pWindow = window; }
 
+double CPaintManagerUI::GetDevicePixelRatio() const {
+  if (m_pWindow && m_pWindow->GetHWND()) return std::max(1.0, m_pWindow->GetHWND()->devicePixelRatioF());
+  return std::max(1.0, qApp ? qApp->devicePixelRatio() : 1.0);
+}
+
 // ---- process-wide resources ----
 
 void CPaintManagerUI::SetResourcePackage(std::shared_ptr<SkinPackage> package) {
@@ -176,22 +183,19 @@ bool CPaintManagerUI::LoadResource(const std::string& name, std::string& bytes) 
   return package && package->Read(AnsiToUtf8Text(name), bytes);
 }
 
-const TImageInfo* CPaintManagerUI::GetImageEx(const std::string& name, uint32_t mask) {
-  if (name.empty()) return nullptr;
-  if (auto added = AddedImages().find(name); added != AddedImages().end()) return added->second.get();
-  if (RemovedAddedImages().count(name)) return nullptr;
-  const std::string key = name + "|" + std::to_string(mask);
-  auto& cache = ImageCache();
-  auto it = cache.find(key);
-  const bool absolute = IsAbsolutePath(name);
-  if (it != cache.end()) {
-    if (!absolute || it->second->stamp == FileStamp(name)) return it->second.get();
-    cache.erase(it);
-  }
-  std::string bytes;
-  if (!ReadImageBytes(name, bytes) || bytes.empty()) return nullptr;
+std::string CPaintManagerUI::DensityFileName(const std::string& name, double devicePixelRatio) {
+  if (devicePixelRatio <= 1.0) return name;
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + "@2x";
+  return name.substr(0, dot) + "@2x" + name.substr(dot);
+}
+
+namespace {
+
+QImage DecodeImage(const std::string& bytes, uint32_t mask) {
   QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-  if (image.isNull()) return nullptr;
+  if (image.isNull()) return image;
   image = image.convertToFormat(QImage::Format_ARGB32);
   if (mask != 0) {
     // The colour key: pixels of that colour (alpha aside) become transparent.
@@ -202,10 +206,49 @@ const TImageInfo* CPaintManagerUI::GetImageEx(const std::string& name, uint32_t 
         if ((line[x] & 0x00FFFFFFu) == key) line[x] = 0;
     }
   }
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+const TImageInfo* CPaintManagerUI::GetImageEx(const std::string& name, uint32_t mask, double devicePixelRatio) {
+  if (name.empty()) return nullptr;
+  if (auto added = AddedImages().find(name); added != AddedImages().end()) return added->second.get();
+  if (RemovedAddedImages().count(name)) return nullptr;
+  const bool absolute = IsAbsolutePath(name);
+  // Files outside the package (previews, a user's picture) come at one density only.
+  const bool dense = !absolute && devicePixelRatio > 1.0;
+  const std::string key = name + "|" + std::to_string(mask) + (dense ? "|2x" : "");
+  auto& cache = ImageCache();
+  auto it = cache.find(key);
+  if (it != cache.end()) {
+    if (!absolute || it->second->stamp == FileStamp(name)) return it->second.get();
+    cache.erase(it);
+  }
+  std::string bytes;
+  QImage image;
+  double scale = 1.0;
+  if (dense && LoadResource(DensityFileName(name, devicePixelRatio), bytes) && !bytes.empty()) {
+    image = DecodeImage(bytes, mask);
+    scale = 2.0;
+  }
+  if (image.isNull()) {
+    // A skin without the dense file still draws, enlarged from its one density.
+    if (dense) {
+      const TImageInfo* plain = GetImageEx(name, mask, 1.0);
+      if (!plain) return nullptr;
+      cache[key] = std::make_unique<TImageInfo>(*plain);
+      return cache[key].get();
+    }
+    if (!ReadImageBytes(name, bytes) || bytes.empty()) return nullptr;
+    image = DecodeImage(bytes, mask);
+    if (image.isNull()) return nullptr;
+  }
   auto info = std::make_unique<TImageInfo>();
-  info->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  info->nX = image.width();
-  info->nY = image.height();
+  info->nX = static_cast<int>(image.width() / scale);
+  info->nY = static_cast<int>(image.height() / scale);
+  info->scale = scale;
+  info->image = std::move(image);
   info->mask = mask;
   if (absolute) {
     info->path = name;
@@ -246,8 +289,9 @@ void CPaintManagerUI::AddImage(const std::string& name, const QImage& image) {
   }
   auto info = std::make_unique<TImageInfo>();
   info->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  info->nX = image.width();
-  info->nY = image.height();
+  info->scale = std::max(1.0, image.devicePixelRatio());
+  info->nX = static_cast<int>(std::lround(image.width() / info->scale));
+  info->nY = static_cast<int>(std::lround(image.height() / info->scale));
   AddedImages()[name] = std::move(info);
 }
 
@@ -548,8 +592,11 @@ void CPaintManagerUI::Paint(QPainter& painter, const UiRect& paint) {
   if (m_pRoot) m_pRoot->DoPaint(painter, paint);
 }
 
-QImage CPaintManagerUI::RenderToImage(int cx, int cy) {
-  QImage image(std::max(1, cx), std::max(1, cy), QImage::Format_ARGB32_Premultiplied);
+QImage CPaintManagerUI::RenderToImage(int cx, int cy, double devicePixelRatio) {
+  const double ratio = std::max(1.0, devicePixelRatio);
+  QImage image(static_cast<int>(std::ceil(std::max(1, cx) * ratio)), static_cast<int>(std::ceil(std::max(1, cy) * ratio)),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::transparent);
   if (!m_pWindow) SetClientSize(cx, cy);
   UpdateLayout(true);

@@ -29,8 +29,11 @@ class SkinPackage;
 
 struct TImageInfo {
   QImage image;  // premultiplied ARGB
+  // Size in layout pixels; the image holds scale times as many pixels each way (a skin
+  // image's "@2x" file, a preview decoded for a high-density screen).
   int nX = 0;
   int nY = 0;
+  double scale = 1.0;
   uint32_t mask = 0;
   // Files outside the package are reloaded when they change.
   std::string path;
@@ -55,6 +58,9 @@ class CPaintManagerUI {
 
   void Init(CWindowWnd* window);
   CWindowWnd* GetPaintWindow() const { return m_pWindow; }
+  // Device pixels per layout pixel where this manager draws: its window's screen, or the
+  // primary screen for a manager without a window.
+  double GetDevicePixelRatio() const;
 
   // Process-wide resources.
   static void SetInstance(void* instance) { s_instance = instance; }
@@ -64,14 +70,19 @@ class CPaintManagerUI {
   // A file of the package by its name (ANSI code page).
   static bool LoadResource(const std::string& name, std::string& bytes);
   // An image of the package, or of the file system for an absolute path; null when it
-  // cannot be read. The pointer stays valid until the cache is cleared.
-  static const TImageInfo* GetImageEx(const std::string& name, uint32_t mask = 0);
+  // cannot be read. The pointer stays valid until the cache is cleared. For a screen
+  // ratio above 1 a package image comes from its "NAME@2x.EXT" file when the package has
+  // one, so it is drawn from device pixels rather than enlarged.
+  static const TImageInfo* GetImageEx(const std::string& name, uint32_t mask = 0, double devicePixelRatio = 1.0);
+  // The density file of a package image for a screen ratio: "a.png" → "a@2x.png" above 1.
+  static std::string DensityFileName(const std::string& name, double devicePixelRatio);
   // The image loader: width and height, or false.
   static bool LoadImageSize(const std::string& name, int& width, int& height);
   static TDrawInfo GetDrawInfo(const std::string& imageString);
   static void ClearImageCache();
   // An image from memory under a name image strings can use ("file='NAME' dest=..."),
-  // drawn as given (no colour key). It wins over a package or disk file of that name and
+  // drawn as given (no colour key); an image with a device pixel ratio above 1 covers
+  // its size divided by that ratio. It wins over a package or disk file of that name and
   // outlives a change of package; adding under the name again replaces it. Interface
   // thread only, like all drawing.
   static void AddImage(const std::string& name, const QImage& image);
@@ -169,8 +180,9 @@ class CPaintManagerUI {
   void SetClientSize(int cx, int cy);
   UiRect GetClientRect() const;
   void Paint(QPainter& painter, const UiRect& paint);
-  // Lays out at the size and draws on a transparent image.
-  QImage RenderToImage(int cx, int cy);
+  // Lays out at the size and draws on a transparent image; at a ratio above 1 the image
+  // has that many device pixels per layout pixel (and says so).
+  QImage RenderToImage(int cx, int cy, double devicePixelRatio = 1.0);
 
   // The window's messages: true when the manager took the message (result in lRes).
   bool MessageHandler(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT& lRes);

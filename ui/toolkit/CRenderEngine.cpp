@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CPaintManagerUI.h"
@@ -28,11 +29,26 @@ void FitEdges(int length, int& first, int& last) {
   last = length - first;
 }
 
+QRectF ScaledRect(const QRect& rc, double scale) {
+  return QRectF(rc.left() * scale, rc.top() * scale, rc.width() * scale, rc.height() * scale);
+}
+
+// One piece of an image: source is in layout pixels, scale the image's pixels per layout
+// pixel. A piece that must be resampled and lies in a sprite sheet or nine-grid is cut out
+// first, so filtering never pulls in its neighbours' pixels.
 void DrawPiece(QPainter& painter, const QImage& image, const QRect& target, const QRect& source,
-               bool xtiled, bool ytiled) {
+               bool xtiled, bool ytiled, double scale, bool isolate) {
   if (target.isEmpty() || source.isEmpty()) return;
+  const QRectF from = ScaledRect(source, scale);
+  QImage piece;
+  QRectF pieceSource = from;
+  if (isolate) {
+    piece = image.copy(from.toAlignedRect());
+    pieceSource = QRectF(0, 0, piece.width(), piece.height());
+  }
+  const QImage& drawn = isolate ? piece : image;
   if (!xtiled && !ytiled) {
-    painter.drawImage(target, image, source);
+    painter.drawImage(QRectF(target), drawn, pieceSource);
     return;
   }
   const int stepX = xtiled ? source.width() : target.width();
@@ -41,8 +57,18 @@ void DrawPiece(QPainter& painter, const QImage& image, const QRect& target, cons
   painter.setClipRect(target, Qt::IntersectClip);
   for (int y = target.top(); y < target.top() + target.height(); y += stepY)
     for (int x = target.left(); x < target.left() + target.width(); x += stepX)
-      painter.drawImage(QRect(x, y, stepX, stepY), image, source);
+      painter.drawImage(QRectF(x, y, stepX, stepY), drawn, pieceSource);
   painter.restore();
+}
+
+// A rectangle of layout pixels moved onto whole device pixels (edges rounded one by one,
+// so neighbours still meet), given back in layout pixels.
+QRectF SnapToDevice(const QPainter& painter, const QRectF& rc, double ratio) {
+  const QRectF mapped = painter.worldTransform().mapRect(rc);
+  const double left = std::round(mapped.left() * ratio), top = std::round(mapped.top() * ratio);
+  const double right = std::round(mapped.right() * ratio), bottom = std::round(mapped.bottom() * ratio);
+  const QRectF device(left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio);
+  return painter.worldTransform().inverted().mapRect(device);
 }
 
 }  // namespace
@@ -66,47 +92,85 @@ void CRenderEngine::DrawRoundColor(QPainter& painter, const UiRect& rc, int cx, 
   painter.restore();
 }
 
-void CRenderEngine::DrawBorder(QPainter& painter, const UiRect& rc, int size, uint32_t argb, UiSize round) {
+double CRenderEngine::DeviceRatio(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  return device ? std::max(1.0, device->devicePixelRatioF()) : 1.0;
+}
+
+void CRenderEngine::DrawBorder(QPainter& painter, const UiRect& rc, int size, uint32_t argb, UiSize round,
+                               bool hairline) {
   if (size <= 0 || (argb >> 24) == 0 || rc.IsEmpty()) return;
+  const double ratio = DeviceRatio(painter);
   painter.save();
-  QPen pen(Color(argb));
-  pen.setWidth(size);
-  pen.setJoinStyle(Qt::MiterJoin);
-  painter.setPen(pen);
-  painter.setBrush(Qt::NoBrush);
-  // The pen is centred on the path: pull it inside so the border stays within the control.
-  const double inset = size / 2.0;
-  QRectF box(rc.left + inset, rc.top + inset, rc.GetWidth() - size, rc.GetHeight() - size);
   if (round.cx > 0 || round.cy > 0) {
+    QPen pen(Color(argb));
+    pen.setWidthF(hairline ? 1.0 / ratio : size);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The pen is centred on the path: pull it inside so the border stays within the control.
+    const double inset = pen.widthF() / 2.0;
+    QRectF box(rc.left + inset, rc.top + inset, rc.GetWidth() - 2 * inset, rc.GetHeight() - 2 * inset);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.drawRoundedRect(box, round.cx / 2.0, round.cy / 2.0);
-  } else {
-    painter.drawRect(box);
+    painter.restore();
+    return;
   }
+  // Four filled bands on the device grid: a pen of a fractional device width would smear
+  // a line into grey over neighbouring pixels.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QRectF outer = SnapToDevice(painter, ToQRect(rc), ratio);
+  const double device = hairline ? 1.0 : std::max(1.0, std::round(size * ratio));
+  const double band = std::min({device / ratio, outer.width() / 2.0, outer.height() / 2.0});
+  const QColor color = Color(argb);
+  painter.fillRect(QRectF(outer.left(), outer.top(), outer.width(), band), color);
+  painter.fillRect(QRectF(outer.left(), outer.bottom() - band, outer.width(), band), color);
+  painter.fillRect(QRectF(outer.left(), outer.top() + band, band, outer.height() - 2 * band), color);
+  painter.fillRect(QRectF(outer.right() - band, outer.top() + band, band, outer.height() - 2 * band), color);
+  painter.restore();
+}
+
+void CRenderEngine::DrawHairlineRule(QPainter& painter, const UiRect& rc, uint32_t argb) {
+  if ((argb >> 24) == 0 || rc.IsEmpty()) return;
+  const double ratio = DeviceRatio(painter);
+  QRectF line = SnapToDevice(painter, ToQRect(rc), ratio);
+  if (rc.GetHeight() <= rc.GetWidth()) line.setHeight(std::min(line.height(), 1.0 / ratio));
+  else line.setWidth(std::min(line.width(), 1.0 / ratio));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.fillRect(line, Color(argb));
   painter.restore();
 }
 
 void CRenderEngine::DrawImage(QPainter& painter, const QImage& image, const UiRect& dest,
                               const UiRect& sourceRect, const UiRect& corner, int fade, bool hole,
-                              bool xtiled, bool ytiled) {
-  if (image.isNull() || dest.IsEmpty() || fade <= 0) return;
+                              bool xtiled, bool ytiled, double imageScale) {
+  if (image.isNull() || dest.IsEmpty() || fade <= 0 || imageScale <= 0) return;
+  const int width = static_cast<int>(image.width() / imageScale);
+  const int height = static_cast<int>(image.height() / imageScale);
   UiRect source = sourceRect;
-  source.left = std::clamp(source.left, 0, image.width());
-  source.right = std::clamp(source.right, 0, image.width());
-  source.top = std::clamp(source.top, 0, image.height());
-  source.bottom = std::clamp(source.bottom, 0, image.height());
+  source.left = std::clamp(source.left, 0, width);
+  source.right = std::clamp(source.right, 0, width);
+  source.top = std::clamp(source.top, 0, height);
+  source.bottom = std::clamp(source.bottom, 0, height);
   if (source.IsEmpty()) return;
 
   painter.save();
   if (fade < 255) painter.setOpacity(painter.opacity() * fade / 255.0);
   const bool nineGrid = corner.left > 0 || corner.top > 0 || corner.right > 0 || corner.bottom > 0;
   const bool scaled = dest.GetWidth() != source.GetWidth() || dest.GetHeight() != source.GetHeight();
+  // An image whose density is not the screen's (a 2x file on a 1.5x screen) is resampled
+  // everywhere, edges included; filtering keeps it from looking ragged.
+  // Whole multiples (a single-density image on a 2x screen) keep hard pixels.
+  const double steps = DeviceRatio(painter) / imageScale;
+  const bool resampled = std::abs(steps - std::round(steps)) > 1e-6;
   // Smoothing suits stretched pictures; a nine-grid is drawn pixel for pixel at its edges and
   // filtering would bleed neighbouring parts of a sprite sheet into them.
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled && !nineGrid && !xtiled && !ytiled);
+  const bool smooth = resampled || (scaled && !nineGrid && !xtiled && !ytiled);
+  const bool isolate = resampled && (nineGrid || xtiled || ytiled || (source.left > 0 || source.top > 0 || source.right < width || source.bottom < height));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 
   if (!nineGrid) {
-    DrawPiece(painter, image, ToQRect(dest), ToQRect(source), xtiled, ytiled);
+    DrawPiece(painter, image, ToQRect(dest), ToQRect(source), xtiled, ytiled, imageScale, isolate);
     painter.restore();
     return;
   }
@@ -126,7 +190,8 @@ void CRenderEngine::DrawImage(QPainter& painter, const QImage& image, const UiRe
       if (hole && row == 1 && col == 1) continue;
       QRect target(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
       QRect from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
-      DrawPiece(painter, image, target, from, xtiled && row == 1 && col == 1, ytiled && row == 1 && col == 1);
+      DrawPiece(painter, image, target, from, xtiled && row == 1 && col == 1, ytiled && row == 1 && col == 1,
+                imageScale, isolate);
     }
   }
   painter.restore();
@@ -136,7 +201,7 @@ bool CRenderEngine::DrawImageString(QPainter& painter, CPaintManagerUI* manager,
                                     const std::string& imageString) {
   if (imageString.empty()) return false;
   const TDrawInfo info = CPaintManagerUI::GetDrawInfo(imageString);
-  const TImageInfo* image = CPaintManagerUI::GetImageEx(info.file, info.mask);
+  const TImageInfo* image = CPaintManagerUI::GetImageEx(info.file, info.mask, DeviceRatio(painter));
   if (!image) return false;
   UiRect source = info.hasSource ? info.source : UiRect{0, 0, image->nX, image->nY};
   if (source.right == 0 && source.bottom == 0 && info.hasSource) source = {0, 0, image->nX, image->nY};
@@ -147,7 +212,8 @@ bool CRenderEngine::DrawImageString(QPainter& painter, CPaintManagerUI* manager,
   }
   painter.save();
   painter.setClipRect(ToQRect(item), Qt::IntersectClip);
-  DrawImage(painter, image->image, dest, source, info.corner, info.fade, info.hole, info.xtiled, info.ytiled);
+  DrawImage(painter, image->image, dest, source, info.corner, info.fade, info.hole, info.xtiled, info.ytiled,
+            image->scale);
   painter.restore();
   (void)manager;
   return true;

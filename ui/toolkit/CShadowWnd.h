@@ -1,7 +1,8 @@
 #pragma once
 // The soft border of a popup: a translucent tool window lying exactly under its popup,
 // showing "menu_bk.png" as a nine-grid with its per-pixel alpha. It is redrawn by a 10 ms
-// timer, and only after a size change, so a burst of size changes costs one redraw.
+// timer, and only after a size change or a change of screen density, so a burst of size
+// changes costs one redraw.
 #include <QImage>
 
 #include "ui/toolkit/CPaintManagerUI.h"
@@ -18,8 +19,9 @@ class CShadowWnd : public CWindowWnd {
   LRESULT HandleMessage(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void RedrawShadow();
   bool IsRedrawPending() const { return m_bNeedUpdate != 0; }
-  // What the window shows for a size: the nine-grid on a transparent image.
-  static QImage RenderShadow(CPaintManagerUI* manager, int width, int height);
+  // What the window shows for a size: the nine-grid on a transparent image with ratio
+  // device pixels per layout pixel, drawn from the image's dense file above 1.
+  static QImage RenderShadow(CPaintManagerUI* manager, int width, int height, double ratio = 1.0);
 
  protected:
   std::string GetWindowClassName() const override { return "UIShadow"; }

@@ -161,6 +161,7 @@ bool CWindowWnd::Create(CWindowWnd* parent, const std::string& name, uint32_t st
   }
   if (!*alive || !m_pWidget) return false;
   ApplyMinMaxInfo();
+  KeepInsideWorkArea();
   NotifyGeometry();
   if (m_pWidget && (style & WS_VISIBLE)) ShowWindow(true, true);
   return m_pWidget != nullptr;
@@ -173,10 +174,32 @@ void CWindowWnd::ApplyMinMaxInfo() {
   info.ptMaxSize = {work.GetWidth(), work.GetHeight()};
   HandleMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   if (!m_pWidget) return;
-  if (info.ptMinTrackSize.x > 0 || info.ptMinTrackSize.y > 0)
-    m_pWidget->setMinimumSize(std::max(0, info.ptMinTrackSize.x), std::max(0, info.ptMinTrackSize.y));
+  m_bLayoutMinimum = info.ptMinTrackSize.x > 0 || info.ptMinTrackSize.y > 0;
+  // A minimum larger than the work area would hold part of the window off the screen
+  // for good: the screen wins.
+  if (m_bLayoutMinimum)
+    m_pWidget->setMinimumSize(std::clamp(info.ptMinTrackSize.x, 0, std::max(0, work.GetWidth())),
+                              std::clamp(info.ptMinTrackSize.y, 0, std::max(0, work.GetHeight())));
   if (info.ptMaxTrackSize.x > 0 && info.ptMaxTrackSize.y > 0)
     m_pWidget->setMaximumSize(info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
+}
+
+void CWindowWnd::OnScreenChanged() {
+  ApplyMinMaxInfo();
+  KeepInsideWorkArea();
+}
+
+void CWindowWnd::KeepInsideWorkArea() {
+  if (!m_pWidget || !m_bLayoutMinimum || IsMaximized() || IsMinimized()) return;
+  const UiRect self = GetWindowRect();
+  const UiRect work = GetWorkArea({self.left + self.GetWidth() / 2, self.top + self.GetHeight() / 2});
+  if (work.IsEmpty()) return;
+  const int width = std::min(self.GetWidth(), work.GetWidth());
+  const int height = std::min(self.GetHeight(), work.GetHeight());
+  const int x = std::clamp(self.left, work.left, work.right - width);
+  const int y = std::clamp(self.top, work.top, work.bottom - height);
+  if (x == self.left && y == self.top && width == self.GetWidth() && height == self.GetHeight()) return;
+  MoveWindow(x, y, width, height);
 }
 
 void CWindowWnd::NotifyGeometry() {
@@ -279,8 +302,11 @@ void CWindowWnd::SetIcon(int resourceId) {
   if (!m_pWidget) return;
   auto it = Icons().find(resourceId);
   if (it == Icons().end()) return;
-  if (const TImageInfo* info = CPaintManagerUI::GetImageEx(it->second))
-    m_pWidget->setWindowIcon(QIcon(QPixmap::fromImage(info->image)));
+  QIcon icon;
+  for (double ratio : {1.0, 2.0})
+    if (const TImageInfo* info = CPaintManagerUI::GetImageEx(it->second, 0, ratio))
+      icon.addPixmap(QPixmap::fromImage(info->image));
+  if (!icon.isNull()) m_pWidget->setWindowIcon(icon);
 }
 
 LRESULT CWindowWnd::SendMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {

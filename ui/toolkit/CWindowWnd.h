@@ -91,6 +91,10 @@ class CWindowWnd {
   void MoveWindow(int x, int y, int cx, int cy);
   void MoveWindow(int x, int y);
   void ResizeClient(int cx, int cy);
+  // A window with a layout minimum size that does not fit its screen's work area (a small
+  // or scaled screen, panels) is made smaller and moved until it does; maximised and
+  // minimised windows are left alone.
+  void KeepInsideWorkArea();
   bool IsMaximized() const;
   bool IsMinimized() const;
   // Takes a minimised window back to the state it had before: maximised or normal.
@@ -142,6 +146,8 @@ class CWindowWnd {
   void OnPosted(uint32_t message, WPARAM wParam, LPARAM lParam);
   void NotifyGeometry();
   void ApplyMinMaxInfo();
+  // The window now lies on another screen, or its screen changed size or density.
+  void OnScreenChanged();
   void ApplyRoundRgn(const UiRect& rc, int ellipseWidth, int ellipseHeight);
   void ApplyInsetRgn();
 
@@ -157,6 +163,7 @@ class CWindowWnd {
   UiSize m_lastSize{-1, -1};
   QImage m_layeredImage;
   bool m_bInsetRgn = false;
+  bool m_bLayoutMinimum = false;  // the layout gave a minimum size
   int m_nRgnInset = 0;
   UiSize m_szRgnRound;
   std::shared_ptr<bool> m_alive;

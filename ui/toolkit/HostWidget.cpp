@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cmath>
 #include <vector>
 
 #include "ui/toolkit/CWindowWnd.h"
@@ -83,10 +84,28 @@ bool HostWidget::event(QEvent* e) {
   // The deferred delete destroys this widget: nothing may touch it afterwards.
   if (e->type() == QEvent::DeferredDelete) return QWidget::event(e);
   EventScope scope(eventDepth_);
-  return QWidget::event(e);
+  const bool handled = QWidget::event(e);
+  if (e->type() == QEvent::ScreenChangeInternal) {
+    if (owner_) owner_->OnScreenChanged();
+    CheckDeviceRatio();
+  }
+  return handled;
+}
+
+void HostWidget::CheckDeviceRatio() {
+  const double ratio = devicePixelRatioF();
+  if (paintedRatio_ == ratio) return;
+  const bool changed = paintedRatio_ != 0;
+  paintedRatio_ = ratio;
+  if (!changed || !owner_) return;
+  owner_->Dispatch(WM_DPICHANGED, static_cast<WPARAM>(std::lround(ratio * 96)), 0);
+  update();
 }
 
 void HostWidget::paintEvent(QPaintEvent* e) {
+  if (!owner_) return;
+  // Not every platform reports a change of density as an event; a paint always shows it.
+  CheckDeviceRatio();
   if (!owner_) return;
   QPainter painter(this);
   if (owner_->GetExStyle() & WS_EX_LAYERED) {

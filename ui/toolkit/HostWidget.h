@@ -43,9 +43,12 @@ class HostWidget : public QWidget {
   int HitTest(const QPoint& globalPos);
   void UpdateCursor(int hit);
   bool StartPlatformDrag(int hit, const QPoint& globalPos);
+  // Tells the window when its device pixel ratio is no longer the one it last painted at.
+  void CheckDeviceRatio();
 
   CWindowWnd* owner_;
   int eventDepth_ = 0;
+  double paintedRatio_ = 0;  // 0 until the first paint
   // Our own move/resize where the platform offers none.
   int dragHit_ = 0;
   QPoint dragStart_;

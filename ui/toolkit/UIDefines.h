@@ -44,6 +44,8 @@ enum WindowMessage : uint32_t {
   WM_MOUSEWHEEL = 0x020A,  // wParam: wheel delta (120 a notch, positive away from the user); lParam: screen point
   WM_MOUSELEAVE = 0x02A3,
   WM_DROPFILES = 0x0233,   // wParam: const std::vector<std::string>* of the dropped paths
+  WM_DPICHANGED = 0x02E0,  // wParam: device pixels per layout pixel × 96 (the window moved to
+                           // a screen of another density, or its screen changed density)
   WM_USER = 0x0400,
 };
 

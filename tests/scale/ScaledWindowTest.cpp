@@ -1,0 +1,215 @@
+// The main window and the toolkit on a screen at twice the layout's pixels (a 4K monitor
+// at 200 %), whose work area is 1024 by 600 layout pixels.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <string>
+
+#include "tests/skin/ShippedSkin.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CDialogBuilder.h"
+#include "ui/toolkit/CListUI.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+#include "ui/toolkit/CShadowWnd.h"
+
+namespace {
+
+using toolkit::UiRect;
+
+constexpr QRgb kBar = 0xFF485464u;
+constexpr QRgb kWindow = 0xFF303842u;
+
+QImage Opaque(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+
+// Device rows of the column x, from top to bottom, that have the colour.
+std::vector<int> RowsOfColour(const QImage& image, int x, int fromY, int toY, QRgb colour) {
+  std::vector<int> rows;
+  for (int y = fromY; y < toY; ++y)
+    if (image.pixel(x, y) == colour) rows.push_back(y);
+  return rows;
+}
+
+// Blocks of 2 by 2 device pixels (on even coordinates) inside the layout rectangle whose
+// pixels are not all alike: detail finer than a layout pixel. A picture drawn at layout
+// resolution and enlarged has none.
+int FineBlocks(const QImage& image, const UiRect& rc) {
+  int fine = 0;
+  for (int y = rc.top * 2; y < rc.bottom * 2; y += 2)
+    for (int x = rc.left * 2; x < rc.right * 2; x += 2) {
+      const QRgb first = image.pixel(x, y);
+      if (image.pixel(x + 1, y) != first || image.pixel(x, y + 1) != first || image.pixel(x + 1, y + 1) != first)
+        ++fine;
+    }
+  return fine;
+}
+
+// The package's dense file of a caption image, laid over the bar as the window shows it.
+QImage DenseFileOverBar(const std::string& name) {
+  std::string bytes;
+  if (!toolkit::CPaintManagerUI::LoadResource(name, bytes)) return {};
+  const QImage file = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+  QImage over(file.size(), QImage::Format_ARGB32_Premultiplied);
+  over.fill(kBar);
+  QPainter painter(&over);
+  painter.drawImage(0, 0, file);
+  painter.end();
+  return Opaque(over);
+}
+
+TEST(ScaledWindowTest, WindowIsDrawnFromTheScreensOwnPixels) {
+  ui_test::MainWindowFixture fixture;
+  const QImage shot = Opaque(fixture.Grab());
+  const UiRect window = fixture.Window().GetClientRect();
+  ASSERT_EQ(shot.width(), window.GetWidth() * 2);
+  ASSERT_EQ(shot.height(), window.GetHeight() * 2);
+
+  // The 1-pixel line above the status bar: two device rows, solid, with the window's
+  // colour on either side (no grey smear).
+  const int line = window.GetHeight() - 25;
+  EXPECT_EQ(RowsOfColour(shot, 400, line * 2 - 4, line * 2 + 6, kBar), (std::vector<int>{line * 2, line * 2 + 1}));
+  EXPECT_EQ(shot.pixel(400, line * 2 - 1), kWindow);
+  EXPECT_EQ(shot.pixel(400, line * 2 + 2), kWindow);
+
+  // Caption buttons are their dense files, pixel for pixel.
+  struct Case {
+    const char* button;
+    const char* denseFile;
+  };
+  for (const Case& c : {Case{"closebtn", "close1_normal@2x.png"}, Case{"maxbtn", "maximize_normal@2x.png"},
+                        Case{"menubtn", "mainmenu_normal@2x.png"}}) {
+    SCOPED_TRACE(c.button);
+    const QImage expected = DenseFileOverBar(c.denseFile);
+    ASSERT_EQ(expected.size(), QSize(56, 56));
+    const UiRect at = fixture.Find(c.button)->GetPos();
+    int differing = 0;
+    for (int y = 0; y < 56; ++y)
+      for (int x = 0; x < 56; ++x) {
+        const QRgb got = shot.pixel(at.left * 2 + x, at.top * 2 + y), want = expected.pixel(x, y);
+        if (std::abs(qRed(got) - qRed(want)) > 2 || std::abs(qGreen(got) - qGreen(want)) > 2 ||
+            std::abs(qBlue(got) - qBlue(want)) > 2)
+          ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+
+  // Text and pictures carry detail finer than a layout pixel.
+  for (const char* name : {"lblTitle", "btnLogo", "btnAddFileCenter"}) {
+    SCOPED_TRACE(name);
+    EXPECT_GT(FineBlocks(shot, fixture.Find(name)->GetPos()), 20);
+  }
+}
+
+TEST(ScaledWindowTest, RulesAndBordersLieOnTheDeviceGrid) {
+  toolkit::CPaintManagerUI manager;
+  toolkit::CDialogBuilder builder;
+  toolkit::CControlUI* root = builder.CreateFromText(
+      R"(<VerticalLayout bkcolor="#FFFFFFFF">
+           <Control height="1" bkcolor="#FF000000"/>
+           <Control height="4"/>
+           <Control height="1" bkcolor="#FF000000" hairline="true"/>
+           <Control height="4"/>
+           <Control height="10" bordersize="1" bordercolor="#FF000000"/>
+           <Control height="4"/>
+           <Control height="10" bordersize="1" bordercolor="#FF000000" hairline="true"/>
+         </VerticalLayout>)",
+      nullptr, &manager);
+  ASSERT_NE(root, nullptr);
+  manager.AttachDialog(root);
+  struct Case {
+    const char* what;
+    double ratio;
+    int top;                 // layout row where the line begins
+    std::vector<int> black;  // device rows of column 20 that are black, from that row on
+  };
+  const Case cases[] = {
+      {"a rule at 2x", 2.0, 0, {0, 1}},
+      {"a hairline rule at 2x", 2.0, 5, {10}},
+      {"a border at 2x", 2.0, 10, {20, 21}},
+      {"a hairline border at 2x", 2.0, 24, {48}},
+      {"a border at 1.5x", 1.5, 10, {15, 16}},
+      {"a border at 1x", 1.0, 10, {10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage out = Opaque(manager.RenderToImage(40, 40, c.ratio));
+    const int from = static_cast<int>(c.top * c.ratio);
+    std::vector<int> black = RowsOfColour(out, 20, from, from + 6, 0xFF000000u);
+    EXPECT_EQ(black, c.black);
+    // Solid lines: nothing half-way between black and white anywhere in the column.
+    for (int y = 0; y < out.height(); ++y) {
+      const int grey = qGreen(out.pixel(20, y));
+      EXPECT_TRUE(grey == 0 || grey == 255) << "row " << y;
+    }
+  }
+}
+
+TEST(ScaledWindowTest, ShadowIsDrawnAtTheDevicesPixels) {
+  toolkit::CPaintManagerUI::SetResourcePackage(skintest::ShippedSkin());
+  toolkit::CPaintManagerUI manager;
+  const QImage shadow = toolkit::CShadowWnd::RenderShadow(&manager, 140, 239, 2.0);
+  EXPECT_EQ(shadow.size(), QSize(280, 478));
+  EXPECT_EQ(shadow.devicePixelRatio(), 2.0);
+  // The fade across the 8-pixel ring takes 16 device steps, each a little darker.
+  int steps = 0;
+  for (int x = 1; x < 16; ++x)
+    if (qAlpha(shadow.pixel(x, 200)) > qAlpha(shadow.pixel(x - 1, 200))) ++steps;
+  EXPECT_GE(steps, 14);
+  EXPECT_EQ(qAlpha(shadow.pixel(0, 0)), 0) << "what the image leaves transparent stays so";
+}
+
+TEST(ScaledWindowTest, WindowFitsAWorkAreaOf1024By600AndTheListFollowsItsWidth) {
+  ui_test::MainWindowFixture fixture;
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(work.size(), QSize(1024, 600));
+  QWidget* widget = fixture.Window().GetHWND();
+  EXPECT_TRUE(work.contains(widget->geometry())) << "opens wholly on the screen";
+  EXPECT_LE(widget->minimumWidth(), 1024);
+  EXPECT_LE(widget->minimumHeight(), 600);
+
+  ASSERT_TRUE(ui_test::MakeClip(fixture.MediaFolder() + "clip.mp4"));
+  fixture.Drop({fixture.MediaFolder() + "clip.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(1));
+  auto* list = static_cast<toolkit::CListUI*>(fixture.Find("lstFile"));
+  fixture.Grab();
+  const int rowBefore = list->GetItemAt(0)->GetPos().GetWidth();
+  const int windowBefore = widget->width();
+
+  fixture.Window().MoveWindow(work.left(), work.top(), work.width(), work.height());
+  fixture.Grab();
+  EXPECT_EQ(widget->geometry(), work);
+  EXPECT_EQ(list->GetItemAt(0)->GetPos().GetWidth() - rowBefore, widget->width() - windowBefore)
+      << "rows take the width the window gained";
+}
+
+class TallWindow : public toolkit::CWindowWnd {
+ public:
+  toolkit::LRESULT HandleMessage(uint32_t message, toolkit::WPARAM wParam, toolkit::LPARAM lParam) override {
+    if (message == toolkit::WM_GETMINMAXINFO) {
+      auto* info = reinterpret_cast<toolkit::MinMaxInfo*>(lParam);
+      info->ptMinTrackSize = {1280, 720};
+      return 0;
+    }
+    return CWindowWnd::HandleMessage(message, wParam, lParam);
+  }
+
+ protected:
+  std::string GetWindowClassName() const override { return "TallWindow"; }
+};
+
+TEST(ScaledWindowTest, MinimumLargerThanTheWorkAreaGivesWayToTheScreen) {
+  TallWindow window;
+  ASSERT_TRUE(window.Create(nullptr, "tall", toolkit::WS_POPUP | toolkit::WS_VISIBLE, 0, 100, 50, 1280, 720));
+  toolkit_test::PumpEvents();
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(work.contains(window.GetHWND()->geometry()));
+  EXPECT_EQ(window.GetHWND()->minimumSize(), work.size());
+  window.DestroyWindow();
+}
+
+}  // namespace
