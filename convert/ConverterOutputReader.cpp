@@ -83,6 +83,10 @@ void ConverterOutputReader::TakeLine(const std::string& line) {
   KeepLast(tail_, line, tailLines_);
   if (IsConverterErrorLine(line)) KeepLast(errorTail_, line, tailLines_);
   if (IsOutputWriteFailure(line)) outputWriteFailed_ = true;
+  // "Exiting normally, received signal 15." or "Received > 3 system signals, hard exiting."
+  if (line.find("received signal") != std::string::npos || line.find("system signals, hard exiting") != std::string::npos) {
+    stoppedBySignal_ = true;
+  }
 }
 
 int ConverterOutputReader::Percent() const {
