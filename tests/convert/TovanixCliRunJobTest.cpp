@@ -71,9 +71,9 @@ class TovanixCliRunJobTest : public ::testing::Test {
     return run;
   }
 
-  // Job lines for the folder "in" to MP4 480p in "out".
+  // Job lines for the folder "in" to MP4 360p in "out".
   std::vector<convert::JobLine> Print(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> arguments = {"--print-commands", "-f", "mp4", "-p", "480p", "-o", "out"};
+    std::vector<std::string> arguments = {"--print-commands", "-f", "mp4", "-p", "360p", "-o", "out"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     arguments.push_back("in");
     const CliRun printed = Cli(arguments);
@@ -135,7 +135,7 @@ TEST_F(TovanixCliRunJobTest, PrintedJobsRunAsANormalRunConvertsThem) {
     }
   }
 
-  const CliRun normal = Cli({"-q", "-f", "mp4", "-p", "480p", "-o", "normal", "in"});
+  const CliRun normal = Cli({"-q", "-f", "mp4", "-p", "360p", "-o", "normal", "in"});
   const auto fromJobs = Files(folder.File("out"));
   const auto fromNormal = Files(folder.File("normal"));
   EXPECT_EQ(fromJobs.size(), 2u) << "no hidden leftovers, nothing for the broken file";

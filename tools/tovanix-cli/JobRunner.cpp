@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 #include "app/Log.h"
 #include "convert/ConversionRun.h"
@@ -131,6 +132,12 @@ bool ReadJobLines(const std::vector<std::string>& files, const convert::PathMap&
 }
 
 int RunJobs(const std::vector<convert::JobLine>& jobs, convert::StopSwitch& stop, std::FILE* out) {
+  // As a batch does: hidden outputs of runs killed outright are removed nowhere else.
+  std::set<std::string> folders;
+  for (const convert::JobLine& job : jobs) {
+    const std::string folder = job.output.substr(0, job.output.rfind('/') + 1);
+    if (!folder.empty() && folders.insert(folder).second) convert::PartialOutput::RemoveStaleLeftovers(folder);
+  }
   int converted = 0;
   bool onlyRetryable = true;
   for (const convert::JobLine& job : jobs) {
