@@ -68,3 +68,110 @@ make_clip() {
 
 # The files below a folder, hidden ones too, with their checksums.
 checksums() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r md5sum); }
+
+# start_ssh_workers HOST...: an sshd on 127.0.0.1 per host name, each on a port of its own,
+# with a host key and a user key made here; $work/ssh_config reaches them by name (one
+# connection each, kept open) and $work/hosts lists them for parallel, one job at a time.
+start_ssh_workers() {
+  local host port
+  # sshd run as root needs its privilege separation folder.
+  [ -d /run/sshd ] || mkdir -m 0755 /run/sshd
+  ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
+  ssh-keygen -q -t ed25519 -N '' -f "$work/user_key"
+  cp "$work/user_key.pub" "$work/authorized_keys"
+  : >"$work/ssh_config"
+  for host in "$@"; do
+    port=$(free_port)
+    cat >"$work/sshd_$host.conf" <<CONF
+Port $port
+ListenAddress 127.0.0.1
+HostKey $work/host_key
+AuthorizedKeysFile $work/authorized_keys
+PidFile $work/sshd_$host.pid
+StrictModes no
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PermitRootLogin prohibit-password
+UsePAM no
+CONF
+    start_daemon "sshd-$host" /usr/sbin/sshd -D -e -f "$work/sshd_$host.conf"
+    cat >>"$work/ssh_config" <<CONF
+Host $host
+  HostName 127.0.0.1
+  Port $port
+  User $(id -un)
+  IdentityFile $work/user_key
+  IdentitiesOnly yes
+  UserKnownHostsFile /dev/null
+  StrictHostKeyChecking no
+  LogLevel ERROR
+  BatchMode yes
+  ControlMaster auto
+  ControlPath $work/control-%n
+  ControlPersist 30
+CONF
+    echo "1/$host" >>"$work/hosts"
+  done
+  for host in "$@"; do
+    for _ in $(seq 50); do ssh -F "$work/ssh_config" "$host" true 2>"$work/ssh.err" && continue 2; sleep 0.1; done
+    daemon_failed "sshd-$host" "$work/ssh.err"
+  done
+  mkdir -p "$HOME/.parallel" && touch "$HOME/.parallel/will-cite"
+}
+
+# start_slurm_cluster: munged with a key of its own, slurmctld and slurmd for one node
+# "localhost" with two CPUs; SLURM_CONF points the commands at it.
+start_slurm_cluster() {
+  local port daemon
+  mkdir -p "$work/munge" "$work/state" "$work/spool" "$work/log"
+  dd if=/dev/urandom of="$work/munge/munge.key" bs=1024 count=1 status=none
+  chmod 700 "$work/munge" && chmod 600 "$work/munge/munge.key"
+  # --force: the work folder lies below /tmp, whose permissions munged would refuse.
+  start_daemon munged munged --foreground --force --key-file="$work/munge/munge.key" --socket="$work/munge/socket" \
+    --pid-file="$work/munge/pid" --seed-file="$work/munge/seed" --log-file="$work/munge/log"
+  for _ in $(seq 50); do [ -S "$work/munge/socket" ] && break; sleep 0.1; done
+  [ -S "$work/munge/socket" ] || daemon_failed munged
+
+  port=$(free_port)
+  export SLURM_CONF=$work/slurm.conf
+  cat >"$SLURM_CONF" <<CONF
+ClusterName=tovanixtest
+SlurmctldHost=localhost(127.0.0.1)
+SlurmctldPort=$port
+SlurmdPort=$((port + 1))
+SlurmUser=$(id -un)
+SlurmdUser=$(id -un)
+AuthType=auth/munge
+CredType=cred/munge
+# A requeued job waits out its credential's lifetime before it may start again (120 s by
+# default); the scheduler looks at waiting jobs every second.
+AuthInfo=socket=$work/munge/socket,cred_expire=5
+SchedulerType=sched/backfill
+SchedulerParameters=sched_interval=1,bf_interval=1
+StateSaveLocation=$work/state
+SlurmdSpoolDir=$work/spool
+SlurmctldPidFile=$work/slurmctld.pid
+SlurmdPidFile=$work/slurmd.pid
+SlurmctldLogFile=$work/log/slurmctld.log
+SlurmdLogFile=$work/log/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_Core
+MpiDefault=none
+MailProg=/bin/true
+ReturnToService=2
+NodeName=localhost NodeAddr=127.0.0.1 CPUs=2 State=UNKNOWN
+PartitionName=debug Nodes=localhost Default=YES MaxTime=INFINITE State=UP
+CONF
+  start_daemon slurmctld slurmctld -D -f "$SLURM_CONF"
+  start_daemon slurmd slurmd -D -f "$SLURM_CONF" -N localhost
+  for _ in $(seq 100); do [ "$(sinfo -h -o %t 2>/dev/null)" = idle ] && break; sleep 0.1; done
+  if [ "$(sinfo -h -o %t 2>/dev/null)" != idle ]; then
+    sinfo >"$work/sinfo.txt" 2>&1 || true
+    for daemon in slurmctld slurmd; do kill -0 "$(cat "$work/$daemon.pid" 2>/dev/null)" 2>/dev/null || daemon_failed "$daemon" "$work/log/$daemon.log"; done
+    daemon_failed "slurmctld and slurmd" "$work/log/slurmctld.log" "$work/log/slurmd.log" "$work/sinfo.txt"
+  fi
+}

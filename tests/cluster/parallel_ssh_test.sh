@@ -15,49 +15,7 @@ make_program_folder
 recipe=(--pipe -N1 --sshloginfile hosts --joblog jobs.log --retries 3 tovanix-cli --run-job)
 grep -qF -- "parallel ${recipe[*]}" "$source/docs/cluster.md" || fail "docs/cluster.md does not show: parallel ${recipe[*]}"
 
-# Two workers. sshd run as root needs its privilege separation folder.
-[ -d /run/sshd ] || mkdir -m 0755 /run/sshd
-ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
-ssh-keygen -q -t ed25519 -N '' -f "$work/user_key"
-cp "$work/user_key.pub" "$work/authorized_keys"
-: >"$work/ssh_config"
-for host in w1 w2; do
-  port=$(free_port)
-  cat >"$work/sshd_$host.conf" <<CONF
-Port $port
-ListenAddress 127.0.0.1
-HostKey $work/host_key
-AuthorizedKeysFile $work/authorized_keys
-PidFile $work/sshd_$host.pid
-StrictModes no
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-PermitRootLogin prohibit-password
-UsePAM no
-CONF
-  start_daemon "sshd-$host" /usr/sbin/sshd -D -e -f "$work/sshd_$host.conf"
-  cat >>"$work/ssh_config" <<CONF
-Host $host
-  HostName 127.0.0.1
-  Port $port
-  User $(id -un)
-  IdentityFile $work/user_key
-  IdentitiesOnly yes
-  UserKnownHostsFile /dev/null
-  StrictHostKeyChecking no
-  LogLevel ERROR
-  BatchMode yes
-  ControlMaster auto
-  ControlPath $work/control-%n
-  ControlPersist 30
-CONF
-  echo "1/$host" >>"$work/hosts"
-done
-for host in w1 w2; do
-  for _ in $(seq 50); do ssh -F "$work/ssh_config" "$host" true 2>"$work/ssh.err" && continue 2; sleep 0.1; done
-  daemon_failed "sshd-$host" "$work/ssh.err"
-done
-mkdir -p "$HOME/.parallel" && touch "$HOME/.parallel/will-cite"
+start_ssh_workers w1 w2
 ssh_only=(--ssh "ssh -F $work/ssh_config" --env PATH --env XDG_CONFIG_HOME --env XDG_CACHE_HOME --env ASAN_OPTIONS
           --env LSAN_OPTIONS)
 
@@ -78,12 +36,9 @@ mv share/in/late.mp4 late.mp4  # not there yet when the batch runs
   for _ in $(seq 1500); do
     for part in share/out/.victim.part-*; do
       [ -e "$part" ] || continue
-      for cmdline in /proc/[0-9]*/cmdline; do
-        if tr '\0' '\n' <"$cmdline" 2>/dev/null | grep -qxF "$work/mnt/out/$(basename "$part")"; then
-          pid=${cmdline#/proc/}
-          kill -9 "${pid%/cmdline}" && echo "${pid%/cmdline}" >killed && exit 0
-        fi
-      done
+      # The hidden name holds the worker's process id and a counter: no other process has it.
+      pid=$(pgrep -f -- "/\\$(basename "$part")( |\$)" || true)
+      if [ -n "$pid" ]; then kill -9 $pid && echo "$pid" >killed && exit 0; fi
     done
     sleep 0.02
   done
@@ -96,8 +51,9 @@ wait "$killer" || true
 [ -s killed ] || fail "the victim's converter was never seen running"
 [ "$status" -eq 1 ] || fail "parallel ended with $status, not 1 (the late job); $(cat parallel.err results.jsonl)"
 [ "$(grep -c '"outcome":"converted"' results.jsonl)" -eq 5 ] || fail "results: $(cat results.jsonl)"
-grep '/victim.MP4' results.jsonl | grep -q '"outcome":"failed".*"retry":true' ||
-  fail "the killed attempt did not ask for a retry: $(cat results.jsonl)"
+# parallel keeps the output and joblog entry of a job's last attempt only: the killed one
+# shows in that it converted after all, whole, as the comparison below proves.
+grep -q '/victim.MP4","outcome":"converted"' results.jsonl || fail "the killed job was not retried: $(cat results.jsonl)"
 grep '/late.MP4' results.jsonl | grep -q '"retry":true,"reason":".*No such file or directory' ||
   fail "the late job's reason: $(grep late results.jsonl)"
 [ "$(awk -F'\t' '$7 == 0' jobs.log | wc -l)" -eq 5 ] || fail "joblog: $(cat jobs.log)"
@@ -105,7 +61,7 @@ grep '/late.MP4' results.jsonl | grep -q '"retry":true,"reason":".*No such file 
 
 # The source arrives; only the failed job runs again.
 mv late.mp4 share/in/late.mp4
-parallel "${ssh_only[@]}" "${recipe[@]}" --resume-failed <jobs.jsonl >resumed.jsonl 2>parallel.err ||
+parallel "${ssh_only[@]}" --resume-failed "${recipe[@]}" <jobs.jsonl >resumed.jsonl 2>parallel.err ||
   fail "resumed parallel: $(cat parallel.err resumed.jsonl)"
 [ "$(wc -l <resumed.jsonl)" -eq 1 ] && grep -q '/late.MP4","outcome":"converted"' resumed.jsonl ||
   fail "the resumed run: $(cat resumed.jsonl)"

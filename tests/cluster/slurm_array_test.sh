@@ -13,57 +13,7 @@ make_program_folder
 grep -qF 'sbatch --array=1-"$n"%2 array-job.sh jobs.jsonl results' "$source/docs/cluster.md" ||
   fail "docs/cluster.md does not show the sbatch line this test runs"
 
-mkdir -p "$work/munge" "$work/state" "$work/spool" "$work/log"
-dd if=/dev/urandom of="$work/munge/munge.key" bs=1024 count=1 status=none
-chmod 700 "$work/munge" && chmod 600 "$work/munge/munge.key"
-# --force: the work folder lies below /tmp, whose permissions munged would refuse.
-start_daemon munged munged --foreground --force --key-file="$work/munge/munge.key" --socket="$work/munge/socket" \
-  --pid-file="$work/munge/pid" --seed-file="$work/munge/seed" --log-file="$work/munge/log"
-for _ in $(seq 50); do [ -S "$work/munge/socket" ] && break; sleep 0.1; done
-[ -S "$work/munge/socket" ] || daemon_failed munged
-
-port=$(free_port)
-export SLURM_CONF=$work/slurm.conf
-cat >"$SLURM_CONF" <<CONF
-ClusterName=tovanixtest
-SlurmctldHost=localhost(127.0.0.1)
-SlurmctldPort=$port
-SlurmdPort=$((port + 1))
-SlurmUser=$(id -un)
-SlurmdUser=$(id -un)
-AuthType=auth/munge
-CredType=cred/munge
-# A requeued job waits out its credential's lifetime before it may start again (120 s by
-# default); the scheduler looks at waiting jobs every second.
-AuthInfo=socket=$work/munge/socket,cred_expire=5
-SchedulerType=sched/backfill
-SchedulerParameters=sched_interval=1,bf_interval=1
-StateSaveLocation=$work/state
-SlurmdSpoolDir=$work/spool
-SlurmctldPidFile=$work/slurmctld.pid
-SlurmdPidFile=$work/slurmd.pid
-SlurmctldLogFile=$work/log/slurmctld.log
-SlurmdLogFile=$work/log/slurmd.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-JobAcctGatherType=jobacct_gather/none
-AccountingStorageType=accounting_storage/none
-SelectType=select/cons_tres
-SelectTypeParameters=CR_Core
-MpiDefault=none
-MailProg=/bin/true
-ReturnToService=2
-NodeName=localhost NodeAddr=127.0.0.1 CPUs=2 State=UNKNOWN
-PartitionName=debug Nodes=localhost Default=YES MaxTime=INFINITE State=UP
-CONF
-start_daemon slurmctld slurmctld -D -f "$SLURM_CONF"
-start_daemon slurmd slurmd -D -f "$SLURM_CONF" -N localhost
-for _ in $(seq 100); do [ "$(sinfo -h -o %t 2>/dev/null)" = idle ] && break; sleep 0.1; done
-if [ "$(sinfo -h -o %t 2>/dev/null)" != idle ]; then
-  sinfo >"$work/sinfo.txt" 2>&1 || true
-  for daemon in slurmctld slurmd; do kill -0 "$(cat "$work/$daemon.pid" 2>/dev/null)" 2>/dev/null || daemon_failed "$daemon" "$work/log/$daemon.log"; done
-  daemon_failed "slurmctld and slurmd" "$work/log/slurmctld.log" "$work/log/slurmd.log" "$work/sinfo.txt"
-fi
+start_slurm_cluster
 
 for n in 1 2 3; do make_clip "$work/share/in/clip$n.mp4" 320x180 1; done
 make_clip "$work/share/in/late.mp4" 320x180 1

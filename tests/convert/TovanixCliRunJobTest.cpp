@@ -189,14 +189,13 @@ TEST_F(TovanixCliRunJobTest, PassingTroubleAsksForARetryAndAMappedShareIsFound) 
   CliRun run = Cli({"--run-job", "--path-map", back}, convert::FormatJobLine(good) + "\n");
   EXPECT_EQ(run.status, 75) << run.output << run.errors;
   EXPECT_TRUE(Has(run.output, "\"outcome\":\"failed\"") && Has(run.output, "\"retry\":true")) << run.output;
+  fs::create_directories(folder.File("out"));
   // Together with a failure a retry cannot mend, the job file needs a person.
   run = Cli({"--run-job", "--path-map", back}, Text({good, broken}));
   EXPECT_EQ(run.status, 1) << run.output << run.errors;
-
-  fs::create_directories(folder.File("out"));
-  run = Cli({"--run-job", "--path-map", back}, convert::FormatJobLine(good) + "\n");
-  EXPECT_EQ(run.status, 0) << run.output << run.errors;
-  EXPECT_TRUE(Has(run.output, "\"output\":\"" + folder.File("out/a.MP4") + "\"")) << run.output;
+  EXPECT_TRUE(Has(run.output, "\"output\":\"" + folder.File("out/a.MP4") + "\",\"outcome\":\"converted\""))
+      << run.output;
+  EXPECT_TRUE(Has(run.output, "\"retry\":false")) << run.output;
   EXPECT_TRUE(fs::exists(folder.File("out/a.MP4")));
 }
 
