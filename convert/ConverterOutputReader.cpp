@@ -84,7 +84,9 @@ void ConverterOutputReader::TakeLine(const std::string& line) {
   if (IsConverterErrorLine(line)) KeepLast(errorTail_, line, tailLines_);
   if (IsOutputWriteFailure(line)) outputWriteFailed_ = true;
   // "Exiting normally, received signal 15." or "Received > 3 system signals, hard exiting."
-  if (line.find("received signal") != std::string::npos || line.find("system signals, hard exiting") != std::string::npos) {
+  // Only the converter's own closing words: a file name may say anything.
+  const std::string own = WithoutComponentMark(line);
+  if (own.rfind("Exiting normally, received signal ", 0) == 0 || own.rfind("Received > ", 0) == 0) {
     stoppedBySignal_ = true;
   }
 }
