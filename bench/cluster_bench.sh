@@ -7,7 +7,8 @@
 # Prints per round and as medians: wall seconds, the ratio to the local run (goal for
 # parallel over SSH: at most 1.10), and per job the slot time not spent converting: (wall x
 # 2 - the sum of the jobs' own seconds from their result lines) / jobs, the engine's
-# overhead per job.
+# overhead per job. SSH's own cost (as many logins running nothing) is measured too, and
+# the ratio given without it.
 # Usage: bench/cluster_bench.sh [--build DIR] [--clips 24] [--seconds 2] [--rounds 3]
 build=build/bench
 clips=24
@@ -52,6 +53,16 @@ run_parallel() {
     <jobs.jsonl >results.jsonl || fail "parallel: $(cat results.jsonl)"
   echo "$(echo "$(now) - $start" | bc) $(job_seconds results.jsonl)"
 }
+# SSH's own cost: as many logins as jobs, half to each worker, one at a time on each, running
+# nothing. What parallel adds is its wall time beyond the local run's plus this.
+run_ssh() {
+  local start=$(now)
+  for host in w1 w2; do
+    (for _ in $(seq $((clips / 2))); do ssh -F ssh_config "$host" true; done) &
+  done
+  wait
+  echo "$(echo "$(now) - $start" | bc) -"
+}
 run_slurm() {
   print_jobs
   rm -rf results && local start=$(now)
@@ -67,8 +78,8 @@ run_slurm() {
 ssh -F ssh_config w1 true && ssh -F ssh_config w2 true  # the kept connections are opened outside the rounds
 declare -A walls overheads
 for round in $(seq "$rounds"); do
-  sides=(local parallel slurm)
-  [ $((round % 2)) -eq 0 ] && sides=(slurm parallel local)
+  sides=(local ssh parallel slurm)
+  [ $((round % 2)) -eq 0 ] && sides=(slurm parallel ssh local)
   for side in "${sides[@]}"; do
     read -r wall busy < <("run_$side")
     walls[$side]+="$wall "
@@ -88,5 +99,11 @@ for side in parallel slurm; do
     "$([ $side = parallel ] && echo "parallel, 2 ssh workers" || echo "slurm array %2")" "$wall" \
     "$(echo "scale=4; $wall / $local_wall" | bc)" "$(echo "${overheads[$side]}" | median)"
 done
-ratio=$(echo "scale=4; $(echo "${walls[parallel]}" | median) / $local_wall" | bc)
-echo "goal: parallel over ssh / local <= 1.10: $(echo "$ratio <= 1.10" | bc | sed 's/1/met/; s/0/missed/')"
+ssh_wall=$(echo "${walls[ssh]}" | median)
+parallel_wall=$(echo "${walls[parallel]}" | median)
+printf '  %-28s %7.2f s  (%.3f s a login)\n' "ssh's own cost, $clips logins" "$ssh_wall" "$(echo "scale=4; $ssh_wall * 2 / $clips" | bc)"
+ratio=$(echo "scale=4; $parallel_wall / $local_wall" | bc)
+net=$(echo "scale=4; ($parallel_wall - $ssh_wall) / $local_wall" | bc)
+printf 'goal: parallel over ssh / local <= 1.10: %.3f (%s); without ssh'"'"'s own cost %.3f (%s)\n' \
+  "$ratio" "$(echo "$ratio <= 1.10" | bc | sed 's/1/met/; s/0/missed/')" \
+  "$net" "$(echo "$net <= 1.10" | bc | sed 's/1/met/; s/0/missed/')"

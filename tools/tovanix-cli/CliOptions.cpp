@@ -15,6 +15,7 @@ bool ParseCount(const std::string& text, int& value) {
 
 std::string HelpText() {
   return "Usage: tovanix-cli [options] FILE|FOLDER...\n"
+         "       tovanix-cli --run-job [--path-map FROM=TO] [JOBFILE...]\n"
          "Converts media files with the converter beside the program (an installed copy without one uses\n"
          "ffmpeg on PATH), as the Tovanix window does.\n"
          "Folders are searched with their sub-folders; files without a \".\" in their name are left out.\n"
