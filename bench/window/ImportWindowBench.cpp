@@ -166,10 +166,13 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   out.AtMost("resident per row", static_cast<double>(residentWithRows - residentBefore) / std::max(1, files), kRowGoalKiB,
              "KiB");
   out.Value("rows holding controls", static_cast<double>(window.Rows()->FilledRowCount()), "");
-  out.AtMost("longest busy stretch (1 ms timer's gap)", gaps.LongestStretchMs(), kStretchGoalMs, "ms");
+  // On an idle machine the two stretches below are one figure; on a busy one the events'
+  // are also told less the time the thread stood ready while other processes ran.
+  out.Value("longest busy stretch (1 ms timer's gap)", gaps.LongestStretchMs(), "ms");
   out.Value("stretches over 100 ms (timer)", gaps.StretchesOver(100), "");
   out.Value("stretches over 16 ms (timer)", gaps.StretchesOver(16), "");
-  out.AtMost("longest single event", application.LongestMs(), kStretchGoalMs, "ms");
+  out.Value("longest single event", application.LongestMs(), "ms");
+  out.AtMost("longest single event, less waits for a core", application.LongestLessQueueMs(), kStretchGoalMs, "ms");
   out.Text("longest single event was", application.LongestKind());
   out.Value("most processor time of a single event", application.LongestCpuMs(), "ms");
   out.Value("events over 100 ms", application.CountOver(100), "");

@@ -1,12 +1,15 @@
 #include "bench/window/TimedApplication.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <QMetaEnum>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <tuple>
 
@@ -34,17 +37,35 @@ double ThreadCpuMs() {
   return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Milliseconds the thread has waited on a run queue so far (the second figure of its
+// schedstat), 0 where the kernel does not tell.
+double RunQueueMs(int schedstat) {
+  char text[128];
+  const ssize_t length = schedstat >= 0 ? pread(schedstat, text, sizeof text - 1, 0) : -1;
+  if (length <= 0) return 0;
+  text[length] = '\0';
+  unsigned long long running = 0, waiting = 0;
+  if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2) return 0;
+  return static_cast<double>(waiting) / 1e6;
+}
+
 }  // namespace
 
 bool TimedApplication::Key::operator<(const Key& other) const {
   return std::tie(type, receiver, layout) < std::tie(other.type, other.receiver, other.layout);
 }
 
-TimedApplication::TimedApplication(int& argc, char** argv) : QApplication(argc, WithOffscreenPlatform(argv)) {}
+TimedApplication::TimedApplication(int& argc, char** argv)
+    : QApplication(argc, WithOffscreenPlatform(argv)), schedstat_(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+
+TimedApplication::~TimedApplication() {
+  if (schedstat_ >= 0) close(schedstat_);
+}
 
 void TimedApplication::Reset() {
   longestMs_ = 0;
   longestCpuMs_ = 0;
+  longestLessQueueMs_ = 0;
   longOnes_.clear();
   tallies_.clear();
 }
@@ -63,12 +84,15 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
   // each would cost more than they do.
   const bool cpuClock = type != QEvent::UpdateLater;
   const double cpuStart = cpuClock ? ThreadCpuMs() : 0;
+  const double queueStart = cpuClock ? RunQueueMs(schedstat_) : 0;
   ++depth_;
   const auto start = std::chrono::steady_clock::now();
   const bool result = QApplication::notify(receiver, event);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   --depth_;
   const double cpuMs = cpuClock ? ThreadCpuMs() - cpuStart : ms;
+  const double queuedMs = cpuClock ? RunQueueMs(schedstat_) - queueStart : 0;
+  longestLessQueueMs_ = std::max(longestLessQueueMs_, ms - queuedMs);
   const int layout = !layoutBefore ? 0 : layoutPending_() ? 2 : 1;
   longestMs_ = std::max(longestMs_, ms);
   if (ms > kKeptOverMs) longOnes_.push_back(ms);

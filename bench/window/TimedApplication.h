@@ -17,6 +17,7 @@ class TimedApplication : public QApplication {
   // Puts Qt on the offscreen platform unless QT_QPA_PLATFORM says otherwise, so the
   // benchmark runs without a display and draws the same way everywhere.
   TimedApplication(int& argc, char** argv);
+  ~TimedApplication() override;
 
   bool notify(QObject* receiver, QEvent* event) override;
 
@@ -41,6 +42,9 @@ class TimedApplication : public QApplication {
   // The most processor time one event took: the longest stretch the thread's own work
   // would make on an idle machine.
   double LongestCpuMs() const { return longestCpuMs_; }
+  // The longest event less the time the thread stood ready on the run queue while other
+  // processes had the cores: the stretch it would make on an idle machine, locks included.
+  double LongestLessQueueMs() const { return longestLessQueueMs_; }
   std::string LongestKind() const;
   // Events that took longer than ms (at least 5).
   int CountOver(double ms) const;
@@ -66,6 +70,9 @@ class TimedApplication : public QApplication {
   int depth_ = 0;
   double longestMs_ = 0;
   double longestCpuMs_ = 0;
+  double longestLessQueueMs_ = 0;
+  // The interface thread's scheduler statistics, kept open: read twice per event.
+  int schedstat_ = -1;
   std::vector<double> longOnes_;  // only those over 5 ms, to stay small over a long run
   std::map<Key, Tally> tallies_;
   std::function<bool()> layoutPending_;
