@@ -296,7 +296,11 @@ void CPaintManagerUI::AddImage(const std::string& name, const QImage& image) {
 }
 
 void CPaintManagerUI::RemoveImage(const std::string& name) {
-  if (AddedImages().erase(name) > 0) RemovedAddedImages().insert(name);
+  if (AddedImages().erase(name) > 0) {
+    // One name per row a long list ever showed: the guard is bounded as the draw cache is.
+    if (RemovedAddedImages().size() > 4096) RemovedAddedImages().clear();
+    RemovedAddedImages().insert(name);
+  }
   // Every colour-keyed copy of a package or disk image goes too ("NAME|mask").
   auto& cache = ImageCache();
   const std::string prefix = name + "|";
