@@ -116,7 +116,9 @@ CONF
     for _ in $(seq 50); do ssh -F "$work/ssh_config" "$host" true 2>"$work/ssh.err" && continue 2; sleep 0.1; done
     daemon_failed "sshd-$host" "$work/ssh.err"
   done
-  mkdir -p "$HOME/.parallel" && touch "$HOME/.parallel/will-cite"
+  # parallel keeps its state (and the citation notice's answer) in the work folder.
+  export PARALLEL_HOME=$work/parallel-home
+  mkdir -p "$PARALLEL_HOME" && touch "$PARALLEL_HOME/will-cite"
 }
 
 # start_slurm_cluster: munged with a key of its own, slurmctld and slurmd for one node
