@@ -12,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   ffmpeg fonts-wqy-microhei fonts-dejavu-core xdg-utils busybox xvfb xdotool
   dpkg-dev file desktop-file-utils appstream help2man dbus-daemon
+  parallel openssh-server openssh-client slurm-wlm munge procps bc jq
 )
 
 missing=()
