@@ -6,8 +6,11 @@ set -euo pipefail
 
 work=$(mktemp -d)
 daemons=()
+ssh_hosts=()
 cleanup() {
-  local pid
+  local pid host
+  # The kept connections first: their sessions outlive the sshd that accepted them.
+  for host in "${ssh_hosts[@]}"; do ssh -F "$work/ssh_config" -O exit "$host" 2>/dev/null || true; done
   for pid in "${daemons[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${daemons[@]}"; do
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -111,6 +114,7 @@ Host $host
   ControlPersist 30
 CONF
     echo "1/$host" >>"$work/hosts"
+    ssh_hosts+=("$host")
   done
   for host in "$@"; do
     for _ in $(seq 50); do ssh -F "$work/ssh_config" "$host" true 2>"$work/ssh.err" && continue 2; sleep 0.1; done
