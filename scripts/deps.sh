@@ -13,6 +13,7 @@ packages=(
   ffmpeg fonts-wqy-microhei fonts-dejavu-core xdg-utils busybox xvfb xdotool
   qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream help2man dbus-daemon
+  parallel openssh-server openssh-client slurm-wlm munge procps bc jq
 )
 
 missing=()

@@ -6,8 +6,11 @@ set -euo pipefail
 
 work=$(mktemp -d)
 daemons=()
+ssh_hosts=()
 cleanup() {
-  local pid
+  local pid host
+  # The kept connections first: their sessions outlive the sshd that accepted them.
+  for host in "${ssh_hosts[@]}"; do ssh -F "$work/ssh_config" -O exit "$host" 2>/dev/null || true; done
   for pid in "${daemons[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${daemons[@]}"; do
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -111,12 +114,15 @@ Host $host
   ControlPersist 30
 CONF
     echo "1/$host" >>"$work/hosts"
+    ssh_hosts+=("$host")
   done
   for host in "$@"; do
     for _ in $(seq 50); do ssh -F "$work/ssh_config" "$host" true 2>"$work/ssh.err" && continue 2; sleep 0.1; done
     daemon_failed "sshd-$host" "$work/ssh.err"
   done
-  mkdir -p "$HOME/.parallel" && touch "$HOME/.parallel/will-cite"
+  # parallel keeps its state (and the citation notice's answer) in the work folder.
+  export PARALLEL_HOME=$work/parallel-home
+  mkdir -p "$PARALLEL_HOME" && touch "$PARALLEL_HOME/will-cite"
 }
 
 # start_slurm_cluster: munged with a key of its own, slurmctld and slurmd for one node

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <set>
 
+#include "app/LanguagePacks.h"
 #include "app/Log.h"
 #include "convert/ConversionRun.h"
 #include "convert/ConverterCommand.h"
@@ -99,7 +100,9 @@ JobResult RunOne(const convert::JobLine& job, convert::StopSwitch& stop) {
   outcome.retry = convert::WorthRetrying(result, job.source, job.output);
   outcome.reason = convert::FailureReason(result.errorText);
   // As the window says it when the converter gave no reason of its own.
-  if (outcome.reason.empty()) outcome.reason = "converter exit status " + std::to_string(result.exitStatus);
+  if (outcome.reason.empty()) {
+    outcome.reason = app::FillIn(app::TextOr("row_failed_status", "转换器退出状态 %1"), {std::to_string(result.exitStatus)});
+  }
   return outcome;
 }
 

@@ -3,8 +3,6 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <ctime>
-
 #include "convert/StopSwitch.h"
 
 namespace cli {
@@ -25,10 +23,10 @@ SignalStop::SignalStop(convert::StopSwitch& stop) : stop_(stop) {
   const sigset_t set = StopSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   watcher_ = std::thread([this, set] {
-    // Waits in short turns so the destructor never has to signal it.
-    const timespec turn{0, 100 * 1000 * 1000};
-    while (!done_.load()) {
-      const int signal = sigtimedwait(&set, nullptr, &turn);
+    for (;;) {
+      const int signal = sigwaitinfo(&set, nullptr);
+      // The destructor's wake-up: the jobs are over, nothing is left to stop.
+      if (done_.load()) break;
       if (signal > 0) {
         received_.store(signal);
         stop_.Throw();
@@ -39,6 +37,7 @@ SignalStop::SignalStop(convert::StopSwitch& stop) : stop_(stop) {
 
 SignalStop::~SignalStop() {
   done_.store(true);
+  pthread_kill(watcher_.native_handle(), SIGTERM);
   watcher_.join();
   // A signal that came after the last job still ends the program as it asked.
   const sigset_t set = StopSignals();
