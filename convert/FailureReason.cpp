@@ -7,12 +7,6 @@
 namespace convert {
 namespace {
 
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 std::vector<std::string> MessageLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -48,7 +42,7 @@ std::string WithoutComponentMark(const std::string& line) {
 }
 
 bool IsConverterErrorLine(const std::string& line) {
-  const std::string text = Lowered(WithoutComponentMark(line));
+  const std::string text = LoweredWords(WithoutComponentMark(line));
   if (text == "conversion failed!") return false;
   // The closing statistics ("video:9kB audio:17kB … muxing overhead: unknown").
   if (text.rfind("video:", 0) == 0 && text.find("muxing overhead") != std::string::npos) return false;
@@ -82,6 +76,12 @@ std::string FailureReason(const std::string& errorText, size_t maxLines) {
     reason += chosen[i];
   }
   return reason;
+}
+
+std::string LoweredWords(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
 }
 
 }  // namespace convert

@@ -7,6 +7,9 @@
 
 namespace convert {
 
+// The converter's words in lower case (ASCII), for matching its messages.
+std::string LoweredWords(std::string text);
+
 // The line without the "[component @ 0xADDRESS] " marks before it.
 std::string WithoutComponentMark(const std::string& line);
 

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "convert/ConversionRun.h"
@@ -13,12 +11,6 @@
 namespace convert {
 namespace {
 
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool OutputFolderMissing(const std::string& outputPath) {
   const std::filesystem::path folder = std::filesystem::path(outputPath).parent_path();
   std::error_code error;
@@ -26,7 +18,7 @@ bool OutputFolderMissing(const std::string& outputPath) {
 }
 
 bool StorageFull(const std::string& errorText) {
-  const std::string text = Lowered(errorText);
+  const std::string text = LoweredWords(errorText);
   return text.find("no space left on device") != std::string::npos ||
          text.find("disk quota exceeded") != std::string::npos;
 }
@@ -41,7 +33,7 @@ bool ConverterCouldNotOpen(const std::string& errorText, const std::string& sour
     if (end == std::string::npos) end = errorText.size();
     const std::string line = WithoutComponentMark(errorText.substr(start, end - start));
     if (line.rfind(prefix, 0) == 0) {
-      const std::string reason = Lowered(line.substr(prefix.size()));
+      const std::string reason = LoweredWords(line.substr(prefix.size()));
       if (reason.find("invalid data") == std::string::npos) return true;
     }
     start = end + 1;
