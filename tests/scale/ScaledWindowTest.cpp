@@ -9,9 +9,13 @@
 #include <QWidget>
 #include <string>
 
+#include "convert/ConversionJob.h"
+#include "convert/JobList.h"
+#include "convert/PreviewBox.h"
 #include "tests/skin/ShippedSkin.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/PreviewImages.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CDialogBuilder.h"
 #include "ui/toolkit/CListUI.h"
@@ -185,6 +189,38 @@ TEST(ScaledWindowTest, WindowFitsAWorkAreaOf1024By600AndTheListFollowsItsWidth) 
   EXPECT_EQ(widget->geometry(), work);
   EXPECT_EQ(list->GetItemAt(0)->GetPos().GetWidth() - rowBefore, widget->width() - windowBefore)
       << "rows take the width the window gained";
+}
+
+TEST(ScaledWindowTest, PreviewsAreMadeForTheScreensPixels) {
+  ui_test::MainWindowFixture fixture;
+  EXPECT_EQ(convert::PreviewPixelRatio(), 2.0) << "probes are asked for the screen's pixels";
+  struct Case {
+    const char* name;
+    const char* size;
+    QSize drawn;   // layout pixels in the preview box
+    QSize pixels;  // what the picture holds
+  };
+  const Case cases[] = {
+      {"wide.mp4", "640x360", {136, 76}, {272, 152}},
+      {"small.mp4", "100x50", {100, 50}, {100, 50}},  // not enlarged beyond its own pixels
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ui_test::MakeClip(fixture.MediaFolder() + c.name, c.size));
+    paths.push_back(fixture.MediaFolder() + c.name);
+  }
+  fixture.Drop(paths);
+  ASSERT_TRUE(fixture.WaitForRows(2));
+  fixture.Grab();
+  for (int row = 0; row < 2; ++row) {
+    const Case& c = cases[row];
+    SCOPED_TRACE(c.name);
+    const auto job = fixture.Window().Jobs()->JobAt(row);
+    const toolkit::TImageInfo* picture = toolkit::CPaintManagerUI::GetImageEx(ui::PreviewImages::ImageName(*job));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(QSize(picture->nX, picture->nY), c.drawn);
+    EXPECT_EQ(picture->image.size(), c.pixels);
+  }
 }
 
 class TallWindow : public toolkit::CWindowWnd {
