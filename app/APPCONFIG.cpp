@@ -26,6 +26,7 @@ int BoundedWorkerCount(int stored) {
 
 void APPCONFIG::LoadMoreSettings() {
   maxthread.Load(store_);
+  addfolder.Load(store_);
   maxthread.intValue = BoundedWorkerCount(maxthread.intValue);
   GetCatTabIndex(true);
   GetCatLeftIndex(true);

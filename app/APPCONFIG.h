@@ -28,6 +28,8 @@ class APPCONFIG : public CAppConfig {
   CConfigItem cattabindex = CConfigItem::Integer("cattabindex", 0);
   CConfigItem catleftindex = CConfigItem::Integer("catleftindex", 0);
   CConfigItem catrightindex = CConfigItem::Integer("catrightindex", 0);
+  // The folder the add dialog last took files from; it opens there next time.
+  CConfigItem addfolder = CConfigItem::Text("addfolder");
 
   // Guarded by lock: the script catalogue list (its first entry is the active script)
   // and the data directory (program directory + "data/" until a feed names another).

@@ -64,7 +64,10 @@ std::string UserFilesDirectory() {
 }
 
 std::string DefaultOutputFolder() {
-  return KeepsFilesBesideProgram() ? ProgramDirectory() : AsFolder(platform::UserHome());
+  // Never the program folder: outputs there are lost when it is updated or removed, and a
+  // read-only one would fail every job.
+  const std::string videos = platform::VideosFolder();
+  return AsFolder(videos.empty() ? platform::UserHome() : videos);
 }
 
 std::string ConverterProgram() {

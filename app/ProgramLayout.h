@@ -24,7 +24,8 @@ std::string StateDirectory();
 // The folder whose data/ holds the script catalogue and the scripts (shipped and
 // downloaded): the program folder, else $XDG_DATA_HOME/tovanix/.
 std::string UserFilesDirectory();
-// The output folder when the settings name none: the program folder, else the home folder.
+// The output folder when the settings name none: the desktop's videos folder, else the
+// home folder.
 std::string DefaultOutputFolder();
 // The converter: the program folder's "ffmpeg" when there is one; for an installed copy
 // without one, the first "ffmpeg" on PATH. When none is found, the program folder's name,

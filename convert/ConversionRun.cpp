@@ -51,6 +51,7 @@ ConversionResult RunConversion(const ConverterCommand& command, double durationS
   child.CloseError();
   result.exitStatus = child.Wait();
   result.outputWriteFailed = reader.OutputWriteFailed();
+  result.stoppedBySignal = reader.StoppedBySignal() || (result.exitStatus > 128 && result.exitStatus <= 128 + 64);
   if (!result.Succeeded()) result.errorText = reader.Tail();
   if (onProgress && result.Succeeded() && lastPercent != 100) onProgress(100);
   return result;

@@ -16,6 +16,8 @@ struct ConversionResult {
   std::string errorText;   // the converter's last message lines, or why it did not start
   // The converter said it could not write its output to the end, whatever its status.
   bool outputWriteFailed = false;
+  // A signal ended the converter: it was killed, or caught the signal and stopped early.
+  bool stoppedBySignal = false;
   bool Succeeded() const { return started && exitStatus == 0 && !outputWriteFailed; }
 };
 

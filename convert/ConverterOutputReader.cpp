@@ -83,6 +83,12 @@ void ConverterOutputReader::TakeLine(const std::string& line) {
   KeepLast(tail_, line, tailLines_);
   if (IsConverterErrorLine(line)) KeepLast(errorTail_, line, tailLines_);
   if (IsOutputWriteFailure(line)) outputWriteFailed_ = true;
+  // "Exiting normally, received signal 15." or "Received > 3 system signals, hard exiting."
+  // Only the converter's own closing words: a file name may say anything.
+  const std::string own = WithoutComponentMark(line);
+  if (own.rfind("Exiting normally, received signal ", 0) == 0 || own.rfind("Received > ", 0) == 0) {
+    stoppedBySignal_ = true;
+  }
 }
 
 int ConverterOutputReader::Percent() const {

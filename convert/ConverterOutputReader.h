@@ -26,6 +26,9 @@ class ConverterOutputReader {
   std::string Tail() const;
   // The converter said its output could not be written to its end.
   bool OutputWriteFailed() const { return outputWriteFailed_; }
+  // The converter said it stopped because it received a signal (it catches the common
+  // ones, ends early and exits with a status of its own).
+  bool StoppedBySignal() const { return stoppedBySignal_; }
 
  private:
   void TakeLine(const std::string& line);
@@ -38,6 +41,7 @@ class ConverterOutputReader {
   std::deque<std::string> tail_;
   std::deque<std::string> errorTail_;
   bool outputWriteFailed_ = false;
+  bool stoppedBySignal_ = false;
   std::deque<std::string> listingTail_;
 };
 

@@ -35,6 +35,7 @@ void LoadCategoryFile(const std::string& path, CategoryList& categories) {
     category->id = IntegerAttribute(e, "id");
     category->title = Attribute(e, "title");
     category->iconFile = Attribute(e, "icon") + ".png";
+    category->name = Attribute(e, "name");
     categories.push_back(std::move(category));
   }
 }

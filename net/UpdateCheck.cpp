@@ -83,6 +83,10 @@ std::string NewVersionQuestion(const std::string& version, const std::string& ne
   return app::FillIn(app::TextOr("core_update_question", "发现新版本：%1，更新内容：\n\n%2\n\n是否更新？"), {version, news});
 }
 
+std::string UnreachableText() {
+  return app::TextOr("message_server_unreachable", "服务器连接不上，无法获取最新版本信息。请检查当前网络!");
+}
+
 std::string DownloadAddressToOpen(const std::string& downloadAddress) {
   std::string address = downloadAddress;
   for (size_t at = 0; (at = address.find(".rar", at)) != std::string::npos; at += 4) {
@@ -106,7 +110,13 @@ UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks) {
   if (fetched != 1) {
     // Stopped for shutdown: the server may be fine, and nobody is left to read the notice.
     if (TransfersStopped()) return UpdateCheckOutcome::kUnreachable;
-    app::SendToMain(app::kMsgShowText, kShowUnreachable, 0);
+    if (manual) {
+      app::SendToMain(app::kMsgShowText, kShowUnreachable, 0);
+    } else {
+      // Nobody asked: an offline start is no alarm, so no balloon or notification, one
+      // line below the list.
+      app::NotifyUser(UnreachableText(), app::kNotifyStatusLine);
+    }
     return UpdateCheckOutcome::kUnreachable;
   }
 

@@ -7,7 +7,8 @@ namespace net {
 
 enum class UpdateCheckOutcome {
   kBusy,          // another check was running; nothing was done
-  kUnreachable,   // no address gave a document; the window was told (1027 kind 3)
+  kUnreachable,   // no address gave a document: a manual check tells the window (1027
+                  // kind 3), an automatic one only the status line
   kUpToDate,      // the feed's version equals ours
   kOtherVersion,  // the feed names another version (newer, older or empty alike)
 };
@@ -20,6 +21,8 @@ UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks);
 // Runs UpdateCheck on a feed thread (net/FeedThreads.h). The hooks must outlive it.
 void StartUpdateCheck(bool manual, UpdateHooks& hooks);
 
+// What the user reads when no address gave a document, in the ANSI code page.
+std::string UnreachableText();
 // The question of a manual check, in the ANSI code page.
 std::string NewVersionQuestion(const std::string& version, const std::string& news);
 // The address opened for a download: every ".rar" becomes ".exe".

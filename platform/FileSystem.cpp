@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace platform {
@@ -24,7 +25,54 @@ std::string XdgDirectory(const char* variable, const char* fallbackBelowHome) {
   return HomeDirectory() + "/" + fallbackBelowHome;
 }
 
+// A value of user-dirs.dirs: "$HOME/name" or "/path", in double quotes, where a backslash
+// keeps the next character. Anything else names no folder.
+std::string UserDirsValue(const std::string& raw) {
+  if (raw.size() < 2 || raw.front() != '"') return {};
+  std::string value;
+  size_t at = 1;
+  for (; at < raw.size() && raw[at] != '"'; ++at) {
+    if (raw[at] == '\\' && at + 1 < raw.size()) ++at;
+    value += raw[at];
+  }
+  if (at >= raw.size()) return {};
+  const std::string homePrefix = "$HOME";
+  if (value.compare(0, homePrefix.size(), homePrefix) == 0 &&
+      (value.size() == homePrefix.size() || value[homePrefix.size()] == '/'))
+    return HomeDirectory() + value.substr(homePrefix.size());
+  return !value.empty() && value.front() == '/' ? value : std::string();
+}
+
+std::string UserDirsEntry(const std::string& key) {
+  std::ifstream file(XdgDirectory("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+  std::string line, found;
+  while (std::getline(file, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    if (line.compare(start, key.size() + 1, key + "=") != 0) continue;
+    found = UserDirsValue(line.substr(start + key.size() + 1));
+  }
+  return found;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 }  // namespace
+
+std::string VideosFolder() {
+  std::string folder = UserDirsEntry("XDG_VIDEOS_DIR");
+  if (folder.empty()) {
+    if (const char* value = std::getenv("XDG_VIDEOS_DIR"); value && *value == '/') folder = value;
+  }
+  folder = WithoutTrailingSlashes(folder);
+  struct stat info;
+  if (folder.empty() || folder == WithoutTrailingSlashes(HomeDirectory())) return {};
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+  return folder;
+}
 
 std::string ExecutablePath() {
   std::vector<char> buffer(4096);

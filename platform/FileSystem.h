@@ -15,6 +15,11 @@ std::string StateHome();
 std::string DataHome();
 // $HOME, else the user's entry in the password database. No trailing "/".
 std::string UserHome();
+// The desktop's videos folder as xdg-user-dirs names it: XDG_VIDEOS_DIR of
+// ConfigHome()/user-dirs.dirs, else of the environment. Empty when neither names an
+// existing folder other than the home folder (xdg-user-dirs' way of saying "none").
+// No trailing "/".
+std::string VideosFolder();
 
 // The first executable file of that name in an absolute folder of PATH; empty when there
 // is none. Relative entries (the empty one means the working folder) are skipped, so a

@@ -5,6 +5,7 @@
 #include "app/DeleteOnRequest.h"
 #include "app/ProductIdentity.h"
 #include "ui/CMainWnd.h"
+#include "ui/QtTranslations.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
 namespace ui {
@@ -14,6 +15,7 @@ AppWindowHost::AppWindowHost(int& argc, char** argv, std::vector<std::string> ar
 
 AppWindowHost::~AppWindowHost() {
   window_.reset();
+  qtTexts_.reset();
   application_.reset();
 }
 
@@ -28,6 +30,9 @@ void AppWindowHost::CreateAndRunMainWindow() {
   // "delete PATH" only removes that file in the background; everything else named on the
   // command line is imported.
   app::StartDeleteOnRequest(arguments_);
+  // The pack is chosen by now: Qt's dialogs speak the window's language.
+  qtTexts_ = std::make_unique<QtTranslations>();
+  qtTexts_->Install(QtTranslations::WindowLocale());
   window_ = std::make_unique<CMainWnd>(app::CommandLineImportPaths(arguments_));
   const uint32_t style = toolkit::UI_WNDSTYLE_FRAME;
   if (!window_->Create(nullptr, app::kBuiltInProductName, style, toolkit::WS_EX_ACCEPTFILES, 0, 0, 800, 500)) return;

@@ -13,6 +13,7 @@ class QApplication;
 namespace ui {
 
 class CMainWnd;
+class QtTranslations;
 
 class AppWindowHost : public app::MainWindowHost {
  public:
@@ -29,6 +30,7 @@ class AppWindowHost : public app::MainWindowHost {
   char** argv_;
   std::vector<std::string> arguments_;
   std::unique_ptr<QApplication> application_;
+  std::unique_ptr<QtTranslations> qtTexts_;
   std::unique_ptr<CMainWnd> window_;
 };
 

@@ -15,6 +15,7 @@
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
+#include "net/UpdateCheck.h"
 #include "ui/CAppAboutWnd.h"
 #include "ui/CAppMenu.h"
 #include "ui/DesktopNotification.h"
@@ -109,7 +110,7 @@ void CAppBaseMainWnd::ApplyLanguageTexts() {
   // Every control of every layout takes its text from the pack; the status line is one
   // of them.
   ApplyLanguagePass(m_PaintManager.GetRoot());
-  for (toolkit::CControlUI* control : m_localisable) ui::ApplyLanguageTexts(control);
+  for (toolkit::CControlUI* control : m_localisable) ApplyRegisteredTexts(control);
   OnTextsApplied();
 }
 
@@ -216,8 +217,7 @@ int CAppBaseMainWnd::ShowMessage(const std::string& text, int kind) {
       box.style = app::kMbOk;
       return GuiMessageBoxService::RunBox(GetHWND(), box);
     case kMessageUnreachable: {
-      const std::string notice =
-          app::TextOr("message_server_unreachable", "服务器连接不上，无法获取最新版本信息。请检查当前网络!");
+      const std::string notice = net::UnreachableText();
       SetStatusText(notice);
       ShowBalloon(notice);
       return 0;

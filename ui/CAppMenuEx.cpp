@@ -3,6 +3,7 @@
 #include "app/APPCONFIG.h"
 #include "convert/ProfileCatalogue.h"
 #include "ui/LanguagePass.h"
+#include "ui/ProfileWords.h"
 #include "ui/toolkit/CDialogBuilder.h"
 #include "ui/toolkit/CListContainerElementUI.h"
 #include "ui/toolkit/CListUI.h"
@@ -54,7 +55,9 @@ void CAppMenuEx::ShowTab(int tab) {
     toolkit::CControlUI* row = BuildRow("itemTypeLeft.xml", category);
     if (!row) continue;
     if (toolkit::CControlUI* logo = row->FindControlByName("typeCatLogo")) logo->SetBkImage(category->iconFile);
-    if (toolkit::CControlUI* name = row->FindControlByName("typeCatName")) name->SetText(category->title);
+    // A device family is named by its maker, not by the container all of them share.
+    if (toolkit::CControlUI* name = row->FindControlByName("typeCatName"))
+      name->SetText(category->name.empty() ? category->title : ProfileWords::Shown(category->name));
     category->row = m_pListLeft->GetCount();
     m_pListLeft->InsertItem(category->row, row, kCategoryRowHeight);
     if (firstId < 0) firstId = category->id;
@@ -79,8 +82,9 @@ void CAppMenuEx::ShowCategory(int categoryId) {
   for (convert::EncParamInfo* profile : convert::ProfilesOfCategory(m_profiles, categoryId)) {
     toolkit::CControlUI* row = BuildRow("itemTypeRight.xml", profile);
     if (!row) continue;
-    if (toolkit::CControlUI* name = row->FindControlByName("name")) name->SetText(profile->name);
-    if (toolkit::CControlUI* resolution = row->FindControlByName("resolution")) resolution->SetText(profile->resolution);
+    if (toolkit::CControlUI* name = row->FindControlByName("name")) name->SetText(ProfileWords::Shown(profile->name));
+    if (toolkit::CControlUI* resolution = row->FindControlByName("resolution"))
+      resolution->SetText(ProfileWords::Shown(profile->resolution));
     profile->row = m_pListRight->GetCount();
     m_pListRight->InsertItem(profile->row, row, kProfileRowHeight);
     if (profile->profileId == storedProfile) storedRow = profile->row;

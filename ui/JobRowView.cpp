@@ -6,6 +6,7 @@
 #include "convert/MediaProbe.h"
 #include "convert/ProfileCatalogue.h"
 #include "ui/PreviewImages.h"
+#include "ui/ProfileWords.h"
 #include "ui/toolkit/CButtonUI.h"
 #include "ui/toolkit/CLabelUI.h"
 
@@ -58,7 +59,7 @@ void JobRowView::FillSource(toolkit::CControlUI* row, const convert::ConversionJ
 
 std::string JobRowView::TargetSizeText(const convert::ConversionJob& job, const convert::EncParamInfo& target) {
   if (target.tab == convert::kAudioTab)
-    return target.resolution.empty() ? app::TextOr("row_same_as_source", "同原文件") : target.resolution;
+    return target.resolution.empty() ? app::TextOr("row_same_as_source", "同原文件") : ProfileWords::Shown(target.resolution);
   // A source without pictures gets no frame.
   if (job.Probed() && job.ProbeProblem().empty() && job.Resolution().empty()) return {};
   if (target.resolution.empty()) return app::TextOr("row_same_as_source", "同原文件");

@@ -1,6 +1,9 @@
 #include "ui/JobRows.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/APPCONFIG.h"
 #include "app/LanguagePacks.h"
@@ -137,12 +140,15 @@ void JobRows::OnRowsInView(int first, int last) {
     auto* row = dynamic_cast<toolkit::CListContainerElementUI*>(list_->GetItemAt(i));
     if (row && !filled_.count(row)) Fill(row);
   }
-  // Rows far from the view give their controls and pictures back.
-  if (static_cast<int>(filled_.size()) <= (to - from) * 2) return;
+  // Rows far from the view give their controls and pictures back. Rows between the
+  // filled band and twice its margin keep theirs, so a few wheel steps back and forth do
+  // not build and drop the same rows over and over.
+  const int keepFrom = first - 2 * kFilledMargin;
+  const int keepTo = last + 2 * kFilledMargin;
   std::vector<toolkit::CListContainerElementUI*> far;
   for (toolkit::CListContainerElementUI* row : filled_) {
     const int index = row->GetIndex();
-    if (index < from || index >= to) far.push_back(row);
+    if (index < keepFrom || index >= keepTo) far.push_back(row);
   }
   for (toolkit::CListContainerElementUI* row : far) Empty(row);
 }
@@ -274,6 +280,16 @@ void JobRows::Clear() {
   if (list_) list_->RemoveAll();
   ShowListOrGuide();
   ShowRowCount();
+  ReturnFreedMemory();
+}
+
+void JobRows::ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  // A long list is tens of thousands of small blocks, freed now but kept by glibc's heap
+  // (the top of the heap or an arena stays pinned by one live block); give the pages back
+  // so a cleared list stops costing memory.
+  malloc_trim(0);
+#endif
 }
 
 int JobRows::RowsOnScreen() const {

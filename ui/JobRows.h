@@ -90,6 +90,7 @@ class JobRows {
   int PercentOf(const convert::ConversionJob& job) const;
   void ForgetRow(convert::ConversionJob* job, toolkit::CControlUI* row);
   void ShowListOrGuide();
+  void ReturnFreedMemory();
   // How many whole rows the list shows at its present size (at least one).
   int RowsOnScreen() const;
   void ShowRowCount();

@@ -20,6 +20,14 @@ void ApplyLanguageTexts(toolkit::CControlUI* control) {
   }
 }
 
+void ApplyRegisteredTexts(toolkit::CControlUI* control) {
+  if (!control || control->GetName().empty() || !app::HasLanguages()) return;
+  const std::string text = app::GetText(control->GetName());
+  if (!text.empty()) control->SetText(text);
+  const std::string tip = app::GetText(control->GetName() + "_tip");
+  if (!tip.empty()) control->SetToolTip(tip);
+}
+
 void ApplyLanguagePass(toolkit::CControlUI* root) {
   if (!root || !app::HasLanguages()) return;
   ApplyLanguageTexts(root);

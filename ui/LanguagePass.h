@@ -13,5 +13,8 @@ namespace ui {
 void ApplyLanguagePass(toolkit::CControlUI* root);
 // The one control.
 void ApplyLanguageTexts(toolkit::CControlUI* control);
+// A control the window registers for the pack (the status line): its layout may leave it
+// empty for code to fill, so the pack's text and tooltip apply whenever the pack has them.
+void ApplyRegisteredTexts(toolkit::CControlUI* control);
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/CAppMenuEx.h"
 #include "ui/JobRows.h"
+#include "ui/ProfileWords.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
@@ -36,9 +37,9 @@ void TargetChooser::OnTypeSelect(const char* categoryTitle, const convert::EncPa
   // A restore that matched nothing names no target; keep the button as it is.
   if (picked.categoryTitle.empty()) return;
   if (button_) {
-    button_->SetText(convert::DisplayText(picked));
+    button_->SetText(ProfileWords::DisplayText(picked));
     // The button cuts a long name short; its tip gives all of it.
-    button_->SetToolTip(convert::DisplayText(picked));
+    button_->SetToolTip(ProfileWords::DisplayText(picked));
   }
   rows_.ApplySelection(picked);
   selection_ = picked;

@@ -1,8 +1,7 @@
 #pragma once
 // The real converter window with a stopwatch on the messages a long import brings: each
-// added job's row, each probe's end, the status line, the import's end and every paint
-// (its layout timed apart from the drawing), so a slow stretch can be put down to the
-// handler that made it.
+// take of the imported rows, each probe's end and every paint (its layout timed apart from
+// the drawing), so a slow stretch can be put down to the handler that made it.
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -32,17 +31,22 @@ class BenchWindow : public ui::CMainWnd {
   bool Shown() const { return shown_; }
   int ProbesEnded() const { return probesEnded_; }
 
-  HandlerTime jobAdded, probeEnded, statusText, importEnd, layout, paint, everyMessage;
+  // importsTaken: the wake-ups that take the queued rows (a take the frame timer makes
+  // instead shows among the event kinds).
+  HandlerTime importsTaken, probeEnded, layout, paint, everyMessage;
   // Paints of the whole client area: a row added out of view or a new status text should
   // not need one.
   int wholeWindowPaints = 0;
-  // The cost as the list grows, for each thousand rows listed: adding a row, laying the
+  // The cost as the list grows, for each thousand rows listed: taking rows, laying the
   // window out, painting it.
-  std::vector<HandlerTime> jobAddedByThousand, layoutByThousand, paintByThousand;
-  std::optional<Clock::time_point> importEnded, allRowsListed, allRowsPainted, allProbesEnded;
+  std::vector<HandlerTime> importsTakenByThousand, layoutByThousand, paintByThousand;
+  std::optional<Clock::time_point> importEnded, allRowsListed, firstRowPainted, allRowsPainted, allProbesEnded;
 
  private:
   toolkit::LRESULT TimedPaint(toolkit::WPARAM wParam, toolkit::LPARAM lParam);
+  // Rows and the import's end arrive in takes, from a wake-up message or from the frame
+  // timer: stamp the moment the last row and the end are in, wherever they came from.
+  void NoteImportProgress(Clock::time_point when);
 
   int expected_ = 0;
   int probesEnded_ = 0;

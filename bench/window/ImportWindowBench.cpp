@@ -23,10 +23,17 @@
 namespace bench {
 namespace {
 
-constexpr double kRowsAfterScanGoalMs = 2000;
-constexpr double kStretchGoalMs = 100;
-// A wheel step is one more stretch of the interface thread.
-constexpr double kWheelStepGoalMs = kStretchGoalMs;
+// From the drop to every row listed and painted: 1.5 s for 10,000 files, 6 s for 50,000.
+constexpr double kListedGoalMs = 1500;
+constexpr double kListedGoalMsPerRow = 0.12;
+constexpr double kFirstRowGoalMs = 100;
+constexpr double kStretchGoalMs = 50;
+constexpr double kWheelStepGoalMs = 5;
+// Rows without previews: 3 KiB each, and the window with 10,000 of them under 80 MiB.
+constexpr double kRowGoalKiB = 3;
+constexpr double kTenThousandRowsGoalMiB = 80;
+// What a cleared list may keep of the memory its rows took.
+constexpr double kAfterClearGoalMiB = 20;
 
 // Empty files under media names: the scan lists them all, and their probes fail at once.
 std::string MakeEmptyMedia(const std::string& folder, int files) {
@@ -143,17 +150,22 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   const double scanEndMs = MillisecondsBetween(dropTime, window.importEnded);
   out.Value("drop -> scan's end handled", scanEndMs, "ms");
   out.Value("the same scan without a window", headlessScanMs, "ms");
+  out.AtMost("drop -> first row painted", MillisecondsBetween(dropTime, window.firstRowPainted), kFirstRowGoalMs, "ms");
   out.Value("drop -> all rows listed", MillisecondsBetween(dropTime, window.allRowsListed), "ms");
-  out.Value("drop -> first paint with all rows", MillisecondsBetween(dropTime, window.allRowsPainted), "ms");
-  const double rowsShownMs = std::max(MillisecondsBetween(dropTime, window.allRowsListed),
-                                      MillisecondsBetween(dropTime, window.allRowsPainted));
-  out.AtMost("scan's end -> all rows listed and painted", std::max(0.0, rowsShownMs - scanEndMs), kRowsAfterScanGoalMs,
+  const double rowsShownMs = MillisecondsBetween(dropTime, window.allRowsPainted);
+  out.AtMost("drop -> all rows listed and painted", rowsShownMs, std::max(kListedGoalMs, kListedGoalMsPerRow * files),
              "ms");
+  out.Value("scan's end -> all rows listed and painted", std::max(0.0, rowsShownMs - scanEndMs), "ms");
   out.Value("drop -> every probe ended", MillisecondsBetween(dropTime, window.allProbesEnded), "ms");
   out.Value("probes ended per second", probesEnded / std::max(1e-3, SecondsBetween(dropTime, waitEnd)), "/s");
   out.Value("rows listed at the end", window.Rows()->RowCount(), "");
-  out.Value("resident before the drop", ResidentKiB() > 0 ? residentBefore / 1024.0 : 0, "MiB");
-  out.Value("resident after, with every row", ResidentKiB() / 1024.0, "MiB");
+  const long residentWithRows = ResidentKiB();
+  out.Value("resident before the drop", residentBefore / 1024.0, "MiB");
+  if (files <= 10000) out.AtMost("resident after, with every row", residentWithRows / 1024.0, kTenThousandRowsGoalMiB, "MiB");
+  else out.Value("resident after, with every row", residentWithRows / 1024.0, "MiB");
+  out.AtMost("resident per row", static_cast<double>(residentWithRows - residentBefore) / std::max(1, files), kRowGoalKiB,
+             "KiB");
+  out.Value("rows holding controls", static_cast<double>(window.Rows()->FilledRowCount()), "");
   out.AtMost("longest busy stretch (1 ms timer's gap)", gaps.LongestStretchMs(), kStretchGoalMs, "ms");
   out.Value("stretches over 100 ms (timer)", gaps.StretchesOver(100), "");
   out.Value("stretches over 16 ms (timer)", gaps.StretchesOver(16), "");
@@ -164,11 +176,9 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   out.Value("events over 16 ms", application.CountOver(16), "");
 
   // Where the interface thread's time went.
-  PrintHandler(out, "job added (row built and inserted)", window.jobAdded);
-  PrintByThousand(out, "  job added", window.jobAddedByThousand);
-  PrintHandler(out, "status line", window.statusText);
+  PrintHandler(out, "imports taken on a wake-up (rows inserted)", window.importsTaken);
+  PrintByThousand(out, "  imports taken", window.importsTakenByThousand);
   PrintHandler(out, "probe ended (row filled in)", window.probeEnded);
-  PrintHandler(out, "import's end", window.importEnd);
   PrintHandler(out, "layout before a paint", window.layout);
   PrintByThousand(out, "  layout", window.layoutByThousand);
   PrintHandler(out, "paint", window.paint);
@@ -195,6 +205,12 @@ int RunImportWindowBench(TimedApplication& application, const std::string& sourc
   WheelSteps wheel(window);
   if (wheel.Measure(10)) PrintWheel(out, wheel);
   else out.Text("wheel step", "the list could not be scrolled");
+
+  session.ClearList();
+  const long residentCleared = ResidentKiB();
+  out.Value("rows listed after Clear", window.Rows()->RowCount(), "");
+  out.AtMost("resident after Clear - before the drop", (residentCleared - residentBefore) / 1024.0, kAfterClearGoalMiB,
+             "MiB");
   std::fflush(stdout);
   return out.AllMet() ? 0 : 3;
 }

@@ -1,6 +1,7 @@
 #include "bench/window/PreviewMemoryBench.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,10 @@ namespace bench {
 namespace {
 
 constexpr double kPreviewGoalMiB = 100;
+// The whole window, however long its list, after every row was scrolled through.
+constexpr double kScrolledGoalMiB = 200;
+// What a cleared list may keep of the memory its rows and previews took.
+constexpr double kAfterClearGoalMiB = 20;
 constexpr int kCapMs = 60 * 60 * 1000;
 
 // One clip and hard links to it: the previews are as many as the rows, the disk holds one.
@@ -47,6 +52,7 @@ std::string MakeEmptyFiles(const std::string& folder, int files) {
   return folder + "media";
 }
 
+// Previews drawn on the rows that hold controls (the rows near the view).
 int PreviewsShown(BenchWindow& window) {
   toolkit::CListUI* list = window.Rows()->List();
   int shown = 0;
@@ -56,6 +62,27 @@ int PreviewsShown(BenchWindow& window) {
     if (button && !button->GetForeImage().empty()) ++shown;
   }
   return shown;
+}
+
+void DrawAt(BenchWindow& window, int y) {
+  toolkit::CListUI* list = window.Rows()->List();
+  list->SetScrollPos({0, y});
+  window.GetPaintManager()->UpdateLayout();
+  window.GetHWND()->grab();
+}
+
+// A page at a time from the top to the end, each page drawn, as a user paging through the
+// whole list would see it; the highest resident memory seen on the way.
+long ScrollEndToEnd(BenchWindow& window) {
+  toolkit::CListUI* list = window.Rows()->List();
+  const int page = std::max(1, list->GetList()->GetPos().GetHeight());
+  long highest = 0;
+  for (int y = 0;; y += page) {
+    DrawAt(window, y);
+    highest = std::max(highest, ResidentKiB());
+    if (y >= list->GetScrollRange().cy) break;
+  }
+  return highest;
 }
 
 double MiB(long kib) { return static_cast<double>(kib) / 1024.0; }
@@ -80,15 +107,11 @@ int RunPreviewMemoryBench(const std::string& sourceRoot, int files, bool emptyFi
   const std::vector<std::string> dropped = {media};
   window.HandleMessage(toolkit::WM_DROPFILES, reinterpret_cast<toolkit::WPARAM>(&dropped), 0);
   const bool ended = WindowSession::RunUntil([&] { return window.allProbesEnded.has_value(); }, kCapMs);
-  // What the user sees: the list drawn with its previews, at the top and at the end.
-  window.GetPaintManager()->UpdateLayout();
-  window.GetHWND()->grab();
-  toolkit::CListUI* list = window.Rows()->List();
-  list->SetScrollPos({0, list->GetScrollRange().cy});
-  window.GetPaintManager()->UpdateLayout();
-  window.GetHWND()->grab();
+  // What the user sees: the list drawn with its previews, from the top to the end.
+  const long highestScrolling = ScrollEndToEnd(window);
   WindowSession::RunFor(200);
   const int previews = PreviewsShown(window);
+  const size_t rowsWithControls = window.Rows()->FilledRowCount();
   const long residentAfter = ResidentKiB();
   const long peak = PeakResidentKiB();
   const long peakRusage = PeakMemoryKiB();
@@ -101,10 +124,12 @@ int RunPreviewMemoryBench(const std::string& sourceRoot, int files, bool emptyFi
   out.Text("import", text);
   if (!ended) out.Text("INCOMPLETE", "the run hit its cap before every probe ended");
   out.Value("rows listed", window.Rows()->RowCount(), "");
-  out.Value("previews shown", previews, "");
+  out.Value("rows holding controls at the end", static_cast<double>(rowsWithControls), "");
+  out.Value("previews shown on them", previews, "");
   out.Value("resident before the import", MiB(residentBefore), "MiB");
   out.Value("peak resident before the import", MiB(peakBefore), "MiB");
   out.Value("resident after", MiB(residentAfter), "MiB");
+  out.AtMost("highest resident, scrolled end to end", MiB(highestScrolling), kScrolledGoalMiB, "MiB");
   out.Value("peak resident (VmHWM)", MiB(peak), "MiB");
   out.Value("peak resident (ru_maxrss)", MiB(peakRusage), "MiB");
   if (emptyFiles) {
@@ -113,11 +138,15 @@ int RunPreviewMemoryBench(const std::string& sourceRoot, int files, bool emptyFi
     out.Value("rows and previews: after - before", MiB(residentAfter - residentBefore), "MiB");
     out.AtMost("rows and previews: peak - before", MiB(peak - residentBefore), kPreviewGoalMiB, "MiB");
   }
+  const int rowsListed = window.Rows()->RowCount();
+  session.ClearList();
+  out.AtMost("resident after Clear - before the import", MiB(ResidentKiB() - residentBefore), kAfterClearGoalMiB, "MiB");
   std::snprintf(text, sizeof text, "%d calls  mean %.3f ms  max %.1f ms", window.probeEnded.count,
                 window.probeEnded.MeanMs(), window.probeEnded.maxMs);
   out.Text(emptyFiles ? "probe ended (row filled in)" : "probe ended (row filled in, preview decoded)", text);
   std::fflush(stdout);
-  if (window.Rows()->RowCount() != files || (!emptyFiles && previews != files)) return 1;
+  // Every row near the view shows its preview; a row far from it holds none.
+  if (rowsListed != files || (!emptyFiles && previews != static_cast<int>(rowsWithControls))) return 1;
   return out.AllMet() ? 0 : 3;
 }
 

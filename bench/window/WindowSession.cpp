@@ -1,6 +1,9 @@
 #include "bench/window/WindowSession.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +74,19 @@ void WindowSession::RunFor(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+void WindowSession::ClearList() {
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QMessageBox::AcceptRole) return button->click();
+  });
+  answer.start(10);
+  window_->Rows()->Clear();
+  RunFor(200);
 }
 
 }  // namespace bench

@@ -21,6 +21,8 @@ class WindowSession {
   // Creates the window and runs the loop until it is shown and its start-up work is done.
   bool Open();
   BenchWindow& Window() { return *window_; }
+  // Clears the list as a user would: the clear button's question is answered yes.
+  void ClearList();
   // Ends with "/".
   const std::string& Folder() const { return folder_; }
 

@@ -3,14 +3,16 @@
 //   bench_window [all] [--files N] [--previews N] [--cap SECONDS]
 //     Runs the three parts below, each in a process of its own so its peak memory is its own.
 //   bench_window import [--files N] [--converter PATH] [--cap SECONDS]
-//     N empty media files (default 10000) dropped on the window: drop to the scan's end,
-//     to all rows listed and painted, to every probe's end; the longest stretch the
-//     interface thread was busy; a wheel step over the full list. --converter links the
+//     N empty media files (default 10000) dropped on the window: drop to the first row
+//     painted, to the scan's end, to all rows listed and painted, to every probe's end; the
+//     longest stretch the interface thread was busy; resident memory with every row and
+//     after Clear; a wheel step over the full list. --converter links the
 //     program folder's "ffmpeg" elsewhere (e.g. /bin/false: the window's own cost alone);
 //     --cap ends the wait for the probes (default 3600 s) and prints the rate they ended at.
 //   bench_window previews [--files N] [--empty 1]
-//     N links to one 1920x1080 clip (default 1000) until every preview shows: resident
-//     memory before, after and at the peak. --empty 1: empty files, the rows' own share.
+//     N links to one 1920x1080 clip (default 1000), every probe ended, then the list paged
+//     through from the top to the end: resident memory before, on the way, after and at the
+//     peak. --empty 1: empty files, the rows' own share.
 //
 // Run it from a Release build on an otherwise idle machine; it prints whether compilers
 // were running. The source tree (for data/) is found through TOVANIX_SOURCE, else the

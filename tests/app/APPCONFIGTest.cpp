@@ -19,7 +19,12 @@ class APPCONFIGTest : public ::testing::Test {
     unsetenv("LC_ALL");
     unsetenv("LC_MESSAGES");
     setenv("LANG", "en_US.UTF-8", 1);
+    // With no videos folder named, outputs default to the home folder: this one.
+    if (const char* home = std::getenv("HOME")) oldHome_ = home;
+    setenv("HOME", folder.Path().c_str(), 1);
+    unsetenv("XDG_VIDEOS_DIR");
   }
+  void TearDown() override { setenv("HOME", oldHome_.c_str(), 1); }
   // What the store file holds for a key, bypassing our code.
   QVariant Stored(const std::string& key) {
     QSettings raw(QString::fromStdString(folder.File("config/Local AppWizard-Generated Applications/Tovanix.ini")),
@@ -33,6 +38,7 @@ class APPCONFIGTest : public ::testing::Test {
     return raw.childKeys();
   }
   testing_support::TestFolder folder;
+  std::string oldHome_ = "/";
 };
 
 }  // namespace

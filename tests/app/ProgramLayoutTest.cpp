@@ -71,19 +71,18 @@ TEST_F(ProgramLayoutTest, EachLayoutFindsItsShippedFilesAndWhereItWrites) {
     const char* layout;
     std::string program;
     bool installed;
-    std::string shipped, state, userFiles, output;
+    std::string shipped, state, userFiles;
   };
-  const std::string home = std::getenv("HOME") ? std::string(std::getenv("HOME")) + "/" : "";
   const std::string portable = Portable();
   // A bare folder (what most tests use) counts as a portable folder.
   fs::create_directories(folder.File("bare"));
   const std::string bare = folder.File("bare/");
   const std::string installed = Installed();
   const Case cases[] = {
-      {"portable", portable, false, portable, portable, portable, portable},
-      {"bare", bare, false, bare, bare, bare, bare},
+      {"portable", portable, false, portable, portable, portable},
+      {"bare", bare, false, bare, bare, bare},
       {"installed", installed, true, folder.File("usr/share/tovanix/"), folder.File("home/state/tovanix/"),
-       folder.File("home/data/tovanix/"), home},
+       folder.File("home/data/tovanix/")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
@@ -93,13 +92,49 @@ TEST_F(ProgramLayoutTest, EachLayoutFindsItsShippedFilesAndWhereItWrites) {
     EXPECT_EQ(app::ShippedFilesDirectory(), c.shipped);
     EXPECT_EQ(app::StateDirectory(), c.state);
     EXPECT_EQ(app::UserFilesDirectory(), c.userFiles);
-    if (!home.empty()) {
-      EXPECT_EQ(app::DefaultOutputFolder(), c.output);
-    }
   }
   // The per-user folders exist once asked for: the log and crash reports go straight in.
   EXPECT_TRUE(fs::is_directory(folder.File("home/state/tovanix")));
   EXPECT_TRUE(fs::is_directory(folder.File("home/data/tovanix")));
+}
+
+TEST_F(ProgramLayoutTest, OutputsGoToTheDesktopsVideosFolderElseHomeNeverTheProgramFolder) {
+  ScopedVariable home("HOME", folder.File("user"));
+  ScopedVariable config("XDG_CONFIG_HOME", folder.File("user/.config"));
+  ScopedVariable videos("XDG_VIDEOS_DIR", "");
+  fs::create_directories(folder.File("user/Videos"));
+  fs::create_directories(folder.File("user/Filme"));
+  fs::create_directories(folder.File("media"));
+  struct Case {
+    const char* what;
+    std::string userDirs;  // user-dirs.dirs; empty: no file
+    std::string environment;  // XDG_VIDEOS_DIR; empty: unset
+    std::string output;
+  } cases[] = {
+      {"named below home", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "", folder.File("user/Filme/")},
+      {"named absolute, among other entries",
+       "# written by xdg-user-dirs-update\nXDG_MUSIC_DIR=\"$HOME/Music\"\n  XDG_VIDEOS_DIR=\"" + folder.File("media") +
+           "\"\n",
+       "", folder.File("media/")},
+      {"the file wins over the environment", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", folder.File("media"),
+       folder.File("user/Filme/")},
+      {"only the environment", "", folder.File("user/Videos"), folder.File("user/Videos/")},
+      {"home itself means none", "XDG_VIDEOS_DIR=\"$HOME/\"\n", "", folder.File("user/")},
+      {"a folder that is gone", "XDG_VIDEOS_DIR=\"$HOME/Gone\"\n", "", folder.File("user/")},
+      {"unquoted is no entry", "XDG_VIDEOS_DIR=$HOME/Filme\n", "", folder.File("user/")},
+      {"nothing named", "", "", folder.File("user/")},
+  };
+  for (const std::string& program : {Portable(), Installed()}) {
+    app::SetProgramDirectoryForTesting(program);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(program + ": " + c.what);
+      fs::remove(folder.File("user/.config/user-dirs.dirs"));
+      if (!c.userDirs.empty()) folder.Write("user/.config/user-dirs.dirs", c.userDirs);
+      if (c.environment.empty()) unsetenv("XDG_VIDEOS_DIR");
+      else setenv("XDG_VIDEOS_DIR", c.environment.c_str(), 1);
+      EXPECT_EQ(app::DefaultOutputFolder(), c.output);
+    }
+  }
 }
 
 TEST_F(ProgramLayoutTest, DataBesideTheProgramWinsOverAShareFolder) {

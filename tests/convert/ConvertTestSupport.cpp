@@ -98,8 +98,9 @@ std::string Report(const std::string& path) {
   return text;
 }
 
-std::vector<int> ChildProcessesNamed(const std::string& name) {
+std::vector<int> ChildProcessesNamed(const std::string& name, int parentPid) {
   std::vector<int> children;
+  if (parentPid == 0) parentPid = getpid();
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -114,7 +115,7 @@ std::vector<int> ChildProcessesNamed(const std::string& name) {
     std::string state;
     int parent = 0;
     rest >> state >> parent;
-    if (parent == getpid() && stat.substr(open + 1, close - open - 1) == name) children.push_back(std::stoi(pid));
+    if (parent == parentPid && stat.substr(open + 1, close - open - 1) == name) children.push_back(std::stoi(pid));
   }
   return children;
 }

@@ -41,8 +41,9 @@ bool MakeClip(const std::string& path, const std::string& size = "320x180", doub
 // The system converter's report on a file (what ffprobe would say, from "ffmpeg -i").
 std::string Report(const std::string& path);
 
-// Process ids of this program's children (zombies too) with this program name.
-std::vector<int> ChildProcessesNamed(const std::string& name);
+// Process ids of this program's children (zombies too) with this program name; of the
+// parent's children when one is given.
+std::vector<int> ChildProcessesNamed(const std::string& name, int parent = 0);
 
 // Waits up to the cap for the condition; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, int capMs = 20000);

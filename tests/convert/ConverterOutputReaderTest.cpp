@@ -120,4 +120,26 @@ TEST(ConverterOutputReaderTest, TellsAnOutputThatCouldNotBeWrittenToItsEnd) {
   }
 }
 
+TEST(ConverterOutputReaderTest, TellsAConverterThatStoppedOnASignal) {
+  struct Case {
+    std::string name;
+    std::string output;
+    bool stopped;
+  } cases[] = {
+      {"caught", "size=  1kB time=00:00:01.00 x\rExiting normally, received signal 15.\n", true},
+      {"hard exit", "Received > 3 system signals, hard exiting\n", true},
+      {"a source named so", "/in/Exiting normally, received signal 15.mkv: Invalid data found when processing input\n",
+       false},
+      {"ended normally", "video:9kB audio:17kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: 1%\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    convert::ConverterOutputReader reader(4);
+    Feed(reader, c.output);
+    reader.Finish();
+    EXPECT_EQ(reader.StoppedBySignal(), c.stopped);
+  }
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ struct PrintedCommand {
   std::vector<std::string> argv;
 };
 
-// Just enough JSON for the printed lines: an object of strings and one array of strings.
+// Just enough JSON for the printed lines: an object of strings and numbers and one array of strings.
 class LineReader {
  public:
   explicit LineReader(const std::string& line) : text_(line) {}
@@ -38,6 +38,8 @@ class LineReader {
           if (!String(command.argv.back())) return false;
         } while (Take(','));
         if (!Take(']')) return false;
+      } else if (key == "v" || key == "duration") {
+        if (!Number()) return false;
       } else if (!String(key == "source" ? command.source : key == "output" ? command.output : unknown_)) {
         return false;
       }
@@ -51,6 +53,11 @@ class LineReader {
     if (Peek() != c) return false;
     ++at_;
     return true;
+  }
+  bool Number() {
+    const size_t start = at_;
+    while (at_ < text_.size() && std::string("-0123456789.").find(text_[at_]) != std::string::npos) ++at_;
+    return at_ > start;
   }
   bool String(std::string& out) {
     if (!Take('"')) return false;

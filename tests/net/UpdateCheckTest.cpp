@@ -140,21 +140,40 @@ TEST_F(UpdateCheckTest, ManualNewVersionOpensNothingOnNoOrForANonWebAddress) {
             std::string::npos);
 }
 
-TEST_F(UpdateCheckTest, UnreachableFeedTellsTheWindowAndStopsThere) {
+TEST_F(UpdateCheckTest, UnreachableFeedIsReportedOnceQuietlyUnlessTheUserAsked) {
+  const std::string notice = Ansi("服务器连接不上，无法获取最新版本信息。请检查当前网络!");
+  struct Case {
+    bool manual;
+    std::vector<uint32_t> messages;  // what reaches the window besides the notices
+    std::vector<std::string> notices;
+  } cases[] = {
+      // An offline start: one status line, no balloon, no notification.
+      {false, {}, {"status:" + notice}},
+      // The user asked: the window reports it in full (status line and balloon).
+      {true, {app::kMsgShowText}, {}},
+  };
   site_.Put("/ad.xml", "<ad><name>A</name><url>u</url></ad>");
-  EXPECT_EQ(net::UpdateCheck(false, hooks_), net::UpdateCheckOutcome::kUnreachable);
-  net::WaitForFeedThreads();
+  for (const Case& c : cases) {
+    feed_testing::RecordingTarget window;
+    feed_testing::RecordingNotices notices;
+    RecordingHooks hooks;
+    EXPECT_EQ(net::UpdateCheck(c.manual, hooks), net::UpdateCheckOutcome::kUnreachable);
+    net::WaitForFeedThreads();
 
-  const auto entries = window_.Entries();
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].message, app::kMsgShowText);
-  EXPECT_EQ(entries[0].wParam, 3);
-  EXPECT_TRUE(entries[0].sent);
-  EXPECT_EQ(hooks_.Calls(), (std::vector<std::string>{"begin"}));
-  EXPECT_TRUE(notices_.Seen().empty());
+    const auto entries = window.Entries();
+    std::vector<uint32_t> messages;
+    for (const auto& entry : entries) messages.push_back(entry.message);
+    EXPECT_EQ(messages, c.messages) << c.manual;
+    if (!entries.empty()) {
+      EXPECT_EQ(entries[0].wParam, 3);
+      EXPECT_TRUE(entries[0].sent);
+    }
+    EXPECT_EQ(notices.Seen(), c.notices) << c.manual;
+    EXPECT_EQ(hooks.Calls(), (std::vector<std::string>{"begin"}));
+  }
   EXPECT_EQ(app::Settings().Store().ReadInt("firstuse", 99), 99);
-  // The feed address, the fallback (the same address), the feed again.
-  EXPECT_EQ(site_.CountRequests(kFeedPath), 3 * 3);
+  // Per check: the feed address, the fallback (the same address), the feed again.
+  EXPECT_EQ(site_.CountRequests(kFeedPath), 2 * 3 * 3);
 }
 
 TEST_F(UpdateCheckTest, FallbackOrder) {

@@ -62,7 +62,7 @@ TEST(BatchControlTest, ABatchTakesEveryRowToConvertedAndACorruptFileToFailedWith
   EXPECT_TRUE(fixture.Find("cmbConverTo")->IsEnabled());
   EXPECT_TRUE(fixture.Find("btnDel")->IsVisible());
   EXPECT_NE(fixture.StatusText(), "");
-  fixture.SaveShot("/tmp/shots/converted.png");
+  EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/converted.png"));
 }
 
 TEST(BatchControlTest, ProgressCountsConvertedRowsAndTheWholeBatchsPercentage) {

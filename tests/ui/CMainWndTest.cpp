@@ -11,15 +11,36 @@
 
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/toolkit/CLabelUI.h"
 #include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CPaintManagerUI.h"
+#include "ui/toolkit/TextCodec.h"
+
+#include <QFontMetrics>
 
 namespace {
+
+// A button's text needs air on both sides, or it reads as part of its neighbour.
+TEST(CMainWndTest, ButtonsOfTheListLeaveRoomAroundTheirTextsInEveryLanguage) {
+  constexpr int kMargin = 6;
+  for (const char* language : {"English", "简体中文", "繁體中文"}) {
+    SCOPED_TRACE(language);
+    ui_test::MainWindowFixture fixture({.language = language});
+    for (const char* name : {"btnClear", "btnDel", "btnOpenSavePath", "btnStart"}) {
+      auto* button = dynamic_cast<toolkit::CLabelUI*>(fixture.Find(name));
+      ASSERT_NE(button, nullptr) << name;
+      const QFont font = button->GetManager()->GetFont(button->GetFont());
+      const int text = QFontMetrics(font).horizontalAdvance(toolkit::AnsiToQString(button->GetText()));
+      EXPECT_LE(text + 2 * kMargin, button->GetPos().GetWidth()) << name << " \"" << button->GetText() << "\"";
+    }
+  }
+}
 
 TEST(CMainWndTest, EmptyWindowShowsTheGuide) {
   ui_test::MainWindowFixture fixture;
   EXPECT_TRUE(fixture.Find("centerGuide")->IsVisible());
   EXPECT_FALSE(fixture.Find("lstFile")->IsVisible());
-  fixture.SaveShot("/tmp/shots/empty.png");
+  EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/empty.png"));
 }
 
 }  // namespace

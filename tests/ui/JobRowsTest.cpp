@@ -58,7 +58,7 @@ TEST(JobRowsTest, DroppedFilesAndFolderBecomeProbedRowsWithPreviews) {
   EXPECT_NE(preview(1)->GetForeImage().find("preview_audio.png"), std::string::npos) << "a picture that says audio";
   EXPECT_NE(preview(2)->GetForeImage().find(expectedDest(2)), std::string::npos) << preview(2)->GetForeImage();
   EXPECT_EQ(fixture.StatusText().find("3"), fixture.StatusText().find_first_of("0123456789"));
-  fixture.SaveShot("/tmp/shots/rows.png");
+  EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/rows.png"));
 }
 
 TEST(JobRowsTest, RemovingAndClearingDropThePicturesAndBringTheGuideBack) {

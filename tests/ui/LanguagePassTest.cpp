@@ -88,4 +88,11 @@ TEST(LanguagePassTest, WithoutPacksTheLayoutsKeepTheirOwnTexts) {
   EXPECT_EQ(fixture.Find("lblConverTo")->GetText(), "输出格式：");
 }
 
+TEST(LanguagePassTest, TheStatusLineTakesThePacksTextAndTipThoughItsLayoutLeavesThemEmpty) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  toolkit::CControlUI* status = fixture.Find("txtStatus");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->GetToolTip(), "Status: the result of the last action");
+}
+
 }  // namespace

@@ -15,6 +15,7 @@ bool ParseCount(const std::string& text, int& value) {
 
 std::string HelpText() {
   return "Usage: tovanix-cli [options] FILE|FOLDER...\n"
+         "       tovanix-cli --run-job [--path-map FROM=TO] [JOBFILE...]\n"
          "Converts media files with the converter beside the program (an installed copy without one uses\n"
          "ffmpeg on PATH), as the Tovanix window does.\n"
          "Folders are searched with their sub-folders; files without a \".\" in their name are left out.\n"
@@ -31,8 +32,15 @@ std::string HelpText() {
          "  -l, --list             list the targets with their ids and exit\n"
          "  -q, --quiet            no progress lines\n"
          "      --print-commands   convert nothing: print each job's converter command as one JSON line\n"
-         "                         {\"source\":...,\"output\":...,\"argv\":[...]} for another runner\n"
-         "                         (GNU parallel, a cluster's job array); the output folder is made\n"
+         "                         {\"v\":1,\"id\":...,\"source\":...,\"output\":...,\"duration\":...,\"argv\":[...]}\n"
+         "                         for another runner (GNU parallel, a cluster's job array); the output\n"
+         "                         folder is made\n"
+         "      --run-job [FILE...]  run job lines as --print-commands prints them (from the files, or\n"
+         "                         standard input) with this program's converter; prints a JSON result\n"
+         "                         line per job. Exit status 0 when all converted, 75 when every failure\n"
+         "                         is worth a retry, 1 otherwise, 2 for a line that is not a job line\n"
+         "      --path-map FROM=TO   with --print-commands or --run-job: sources and outputs under the\n"
+         "                         folder FROM are taken under TO (repeatable; the longest FROM wins)\n"
          "  -h, --help             this text\n"
          "      --version          the program's version\n"
          "      --check-update     run one manual update check against the vendor site and print what\n"
@@ -63,6 +71,11 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
       options.version = true;
     } else if (argument == "--print-commands") {
       options.printCommands = true;
+    } else if (argument == "--run-job") {
+      options.runJob = true;
+    } else if (argument == "--path-map") {
+      if (!value(text)) return false;
+      options.pathMaps.push_back(text);
     } else if (argument == "--check-update") {
       options.checkUpdate = true;
     } else if (argument == "-l" || argument == "--list") {
@@ -100,6 +113,18 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
     }
   }
   if (options.help || options.version || options.listTargets || options.checkUpdate) return true;
+  if (options.runJob) {
+    // The jobs carry their own commands; a target would be ignored, which a user should hear.
+    if (options.printCommands || options.profileId > 0 || !options.format.empty() || !options.outputFolder.empty()) {
+      error = "--run-job takes its commands from the job lines: no target, output folder or --print-commands";
+      return false;
+    }
+    return true;
+  }
+  if (!options.pathMaps.empty() && !options.printCommands) {
+    error = "--path-map goes with --print-commands or --run-job";
+    return false;
+  }
   if (options.profileId > 0 && !options.format.empty()) {
     error = "give either --target or --format, not both";
     return false;

@@ -19,6 +19,8 @@ struct CliOptions {
   bool version = false;             // --version: the version line, then exit
   bool checkUpdate = false;         // --check-update: one manual update check, then exit
   bool printCommands = false;       // --print-commands: each job's converter command as JSON, nothing run
+  bool runJob = false;              // --run-job: run job lines; inputs are files of them (none: standard input)
+  std::vector<std::string> pathMaps;  // --path-map FROM=TO, in order
 };
 
 // Fills options from the arguments (without the program name). False with a message in

@@ -6,8 +6,11 @@
 #include "app/APPCONFIG.h"
 #include "convert/CommandBuilder.h"
 #include "convert/ConversionJob.h"
+#include "convert/JobLine.h"
 #include "convert/JobList.h"
+#include "convert/MediaProbe.h"
 #include "convert/OutputNames.h"
+#include "convert/PathMap.h"
 #include "convert/ScriptParameters.h"
 #include "script/ScriptHost.h"
 
@@ -22,31 +25,21 @@ void LoadActiveScript() {
   }
 }
 
-}  // namespace
-
-std::string JsonString(const std::string& text) {
-  std::string json = "\"";
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (c == '\n') {
-      json += "\\n";
-    } else if (c == '\t') {
-      json += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      json += escaped;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
+// The duration the probe reads from the file, when it reads one ("Duration: N/A" and a
+// file it cannot open give none).
+std::optional<double> ProbedDuration(const std::string& path) {
+  const std::string report = convert::ProbeMedia(path);
+  const size_t at = report.find("Duration: ");
+  if (at == std::string::npos) return std::nullopt;
+  const double seconds = convert::DurationSeconds(report.substr(at + 10, 11));
+  if (seconds < 0) return std::nullopt;
+  return seconds;
 }
 
-size_t PrintCommands(convert::JobList& jobs, const convert::BatchRequest& request, FILE* out) {
+}  // namespace
+
+size_t PrintCommands(convert::JobList& jobs, const convert::BatchRequest& request, const convert::PathMap& pathMap,
+                     FILE* out) {
   LoadActiveScript();
   if (!request.outputFolder.empty()) {
     std::error_code ignored;
@@ -67,13 +60,14 @@ size_t PrintCommands(convert::JobList& jobs, const convert::BatchRequest& reques
     const convert::ConverterCommand command = convert::BuildConversionCommand(
         job->path, arguments, selection, convert::SourceResolutionForCommand(*job, arguments, selection), output);
 
-    std::string line = "{\"source\":" + JsonString(job->path) + ",\"output\":" + JsonString(output) + ",\"argv\":[";
-    for (size_t i = 0; i < command.arguments.size(); ++i) {
-      if (i > 0) line += ',';
-      line += JsonString(command.arguments[i]);
-    }
-    line += "]}\n";
-    std::fputs(line.c_str(), out);
+    convert::JobLine line;
+    line.id = convert::JobId(job->path, output);
+    line.source = job->path;
+    line.output = output;
+    line.duration = ProbedDuration(job->path);
+    line.argv = command.arguments;
+    pathMap.Apply(line);
+    std::fputs((convert::FormatJobLine(line) + "\n").c_str(), out);
     ++printed;
   }
   std::fflush(out);

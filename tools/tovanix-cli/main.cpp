@@ -13,12 +13,16 @@
 #include "convert/BatchScheduler.h"
 #include "convert/ConverterCommand.h"
 #include "convert/JobList.h"
+#include "convert/PathMap.h"
+#include "convert/StopSwitch.h"
 #include "convert/ProbeServicePool.h"
 #include "convert/ProfileCatalogue.h"
 #include "script/ScriptCatalogue.h"
 #include "tools/tovanix-cli/CliOptions.h"
 #include "tools/tovanix-cli/CommandPrinter.h"
 #include "tools/tovanix-cli/ConsoleTarget.h"
+#include "tools/tovanix-cli/JobRunner.h"
+#include "tools/tovanix-cli/SignalStop.h"
 #include "tools/tovanix-cli/UpdateCheckConsole.h"
 
 namespace {
@@ -85,6 +89,22 @@ int main(int argc, char** argv) {
     std::fputs(cli::HelpText().c_str(), stdout);
     return 0;
   }
+  convert::PathMap pathMap;
+  for (const std::string& rule : options.pathMaps) {
+    if (!pathMap.Add(rule, error)) {
+      std::fprintf(stderr, "tovanix-cli: %s\nTry 'tovanix-cli --help'.\n", error.c_str());
+      return 2;
+    }
+  }
+  if (options.runJob) {
+    // Before start-up makes any thread, so none of them takes a stop signal.
+    convert::StopSwitch stop;
+    const cli::SignalStop signals(stop);
+    if (!app::StartCore(arguments)) return 1;
+    const int status = cli::RunJobCommand(options.inputs, pathMap, stop, stdout);
+    app::StopCore();
+    return status;
+  }
   if (!app::StartCore(arguments)) return 1;
   if (options.checkUpdate) {
     const int status = cli::RunUpdateCheck(stdout);
@@ -144,7 +164,7 @@ int main(int argc, char** argv) {
     if (jobs.Count() == 0) {
       std::fprintf(stderr, "tovanix-cli: no file found to convert\n");
     } else if (options.printCommands) {
-      status = cli::PrintCommands(jobs, request, stdout) > 0 ? 0 : 1;
+      status = cli::PrintCommands(jobs, request, pathMap, stdout) > 0 ? 0 : 1;
     } else {
       std::printf("%zu file(s) to %s in %s\n", jobs.Count(), convert::DisplayText(selection).c_str(),
                   request.outputFolder.c_str());
