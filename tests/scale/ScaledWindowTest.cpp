@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 
 #include "convert/ConversionJob.h"
@@ -221,6 +222,34 @@ TEST(ScaledWindowTest, PreviewsAreMadeForTheScreensPixels) {
     EXPECT_EQ(QSize(picture->nX, picture->nY), c.drawn);
     EXPECT_EQ(picture->image.size(), c.pixels);
   }
+}
+
+// A window taken to a screen of another density draws for that screen's pixels from then
+// on, and back again.
+TEST(ScaledWindowTest, WindowMovedToAScreenOfAnotherRatioDrawsForIt) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  QScreen* wide = QGuiApplication::screens().at(0);
+  QScreen* denser = QGuiApplication::screens().at(1);
+  ASSERT_EQ(denser->devicePixelRatio(), 3.0);
+  toolkit::CPaintManagerUI::SetResourcePackage(skintest::ShippedSkin());
+  toolkit::CShadowWnd shadow;
+  ASSERT_TRUE(shadow.Create(nullptr, "", toolkit::WS_POPUP | toolkit::WS_VISIBLE, toolkit::WS_EX_LAYERED, 100, 100, 140, 239));
+  ui_test::MainWindowFixture fixture;
+  struct Step {
+    QScreen* screen;
+    double ratio;
+  };
+  for (const Step& step : {Step{wide, 2.0}, Step{denser, 3.0}, Step{wide, 2.0}}) {
+    SCOPED_TRACE(step.ratio);
+    shadow.GetHWND()->windowHandle()->setScreen(step.screen);
+    fixture.Window().GetHWND()->windowHandle()->setScreen(step.screen);
+    toolkit_test::PumpEvents();
+    ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !shadow.IsRedrawPending(); }, 2000));
+    EXPECT_EQ(shadow.GetLayeredImage().size(), QSize(140, 239) * step.ratio);
+    EXPECT_EQ(fixture.Grab().devicePixelRatio(), step.ratio);
+    EXPECT_EQ(convert::PreviewPixelRatio(), step.ratio) << "new previews are made for the new screen";
+  }
+  shadow.DestroyWindow();
 }
 
 class TallWindow : public toolkit::CWindowWnd {
