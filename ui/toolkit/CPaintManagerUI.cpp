@@ -1,15 +1,15 @@
 #include "ui/toolkit/CPaintManagerUI.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
 #include <QCursor>
 #include <QDebug>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -253,8 +253,8 @@ const TImageInfo* CPaintManagerUI::GetImageEx(const std::string& name, uint32_t 
     if (image.isNull()) return nullptr;
   }
   auto info = std::make_unique<TImageInfo>();
-  info->nX = static_cast<int>(image.width() / scale);
-  info->nY = static_cast<int>(image.height() / scale);
+  info->nX = static_cast<int>(std::lround(image.width() / scale));
+  info->nY = static_cast<int>(std::lround(image.height() / scale));
   info->scale = scale;
   info->image = std::move(image);
   info->mask = mask;

@@ -138,8 +138,8 @@ void CRenderEngine::DrawImage(QPainter& painter, const QImage& image, const UiRe
                               const UiRect& sourceRect, const UiRect& corner, int fade, bool hole,
                               bool xtiled, bool ytiled, double imageScale) {
   if (image.isNull() || dest.IsEmpty() || fade <= 0 || imageScale <= 0) return;
-  const int width = static_cast<int>(image.width() / imageScale);
-  const int height = static_cast<int>(image.height() / imageScale);
+  const int width = static_cast<int>(std::lround(image.width() / imageScale));
+  const int height = static_cast<int>(std::lround(image.height() / imageScale));
   UiRect source = sourceRect;
   source.left = std::clamp(source.left, 0, width);
   source.right = std::clamp(source.right, 0, width);
@@ -152,12 +152,12 @@ void CRenderEngine::DrawImage(QPainter& painter, const QImage& image, const UiRe
   const bool nineGrid = corner.left > 0 || corner.top > 0 || corner.right > 0 || corner.bottom > 0;
   const bool scaled = dest.GetWidth() != source.GetWidth() || dest.GetHeight() != source.GetHeight();
   // An image whose density is not the screen's (a 2x file on a 1.5x screen) is resampled
-  // everywhere, edges included; filtering keeps it from looking ragged.
-  // Whole multiples (a single-density image on a 2x screen) keep hard pixels.
+  // everywhere, edges included; filtering keeps it from looking ragged. Whole multiples (a
+  // single-density image on a 2x screen) keep hard pixels.
   const double steps = DeviceRatio(painter) / imageScale;
   const bool resampled = std::abs(steps - std::round(steps)) > 1e-6;
-  // Smoothing suits stretched pictures; a nine-grid is drawn pixel for pixel at its edges and
-  // filtering would bleed neighbouring parts of a sprite sheet into them.
+  // Smoothing suits stretched pictures; a nine-grid and tiles at the image's own density are
+  // drawn pixel for pixel, so their edges stay crisp.
   const bool smooth = resampled || (scaled && !nineGrid && !xtiled && !ytiled);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 
