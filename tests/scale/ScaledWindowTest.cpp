@@ -40,18 +40,16 @@ std::vector<int> RowsOfColour(const QImage& image, int x, int fromY, int toY, QR
   return rows;
 }
 
-// Blocks of 2 by 2 device pixels (on even coordinates) inside the layout rectangle whose
-// pixels are not all alike: detail finer than a layout pixel. A picture drawn at layout
-// resolution and enlarged has none.
-int FineBlocks(const QImage& image, const UiRect& rc) {
-  int fine = 0;
-  for (int y = rc.top * 2; y < rc.bottom * 2; y += 2)
-    for (int x = rc.left * 2; x < rc.right * 2; x += 2) {
-      const QRgb first = image.pixel(x, y);
-      if (image.pixel(x + 1, y) != first || image.pixel(x, y + 1) != first || image.pixel(x + 1, y + 1) != first)
-        ++fine;
-    }
-  return fine;
+// Steps of at least `step` in green between the two device pixels of one layout pixel,
+// inside the layout rectangle: edges that fall within a layout pixel. A picture drawn at
+// layout resolution and enlarged has none (each layout pixel a flat block) or only half
+// steps there (enlarged smoothly).
+int StepsInsideLayoutPixels(const QImage& image, const UiRect& rc, int step) {
+  int steps = 0;
+  for (int y = rc.top * 2; y < rc.bottom * 2; ++y)
+    for (int x = rc.left * 2; x < rc.right * 2; x += 2)
+      if (std::abs(qGreen(image.pixel(x, y)) - qGreen(image.pixel(x + 1, y))) >= step) ++steps;
+  return steps;
 }
 
 // The package's dense file of a caption image, laid over the bar as the window shows it.
@@ -103,10 +101,14 @@ TEST(ScaledWindowTest, WindowIsDrawnFromTheScreensOwnPixels) {
     EXPECT_EQ(differing, 0);
   }
 
-  // Text and pictures carry detail finer than a layout pixel.
-  for (const char* name : {"lblTitle", "btnLogo", "btnAddFileCenter"}) {
-    SCOPED_TRACE(name);
-    EXPECT_GT(FineBlocks(shot, fixture.Find(name)->GetPos()), 20);
+  // Texts have sharp edges inside layout pixels: drawn for the device.
+  struct Sharp {
+    const char* control;
+    int step;  // more than half the contrast of its text or picture against the background
+  };
+  for (const Sharp& c : {Sharp{"lblTitle", 100}, Sharp{"lblVersion", 80}, Sharp{"btnAddFileCenter", 70}}) {
+    SCOPED_TRACE(c.control);
+    EXPECT_GT(StepsInsideLayoutPixels(shot, fixture.Find(c.control)->GetPos(), c.step), 20);
   }
 }
 
