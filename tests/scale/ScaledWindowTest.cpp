@@ -104,7 +104,7 @@ TEST(ScaledWindowTest, WindowIsDrawnFromTheScreensOwnPixels) {
   // Texts have sharp edges inside layout pixels: drawn for the device.
   struct Sharp {
     const char* control;
-    int step;  // more than half the contrast of its text or picture against the background
+    int step;  // more than half the contrast of its text against the background
   };
   for (const Sharp& c : {Sharp{"lblTitle", 100}, Sharp{"lblVersion", 80}, Sharp{"btnAddFileCenter", 70}}) {
     SCOPED_TRACE(c.control);
