@@ -120,9 +120,11 @@ void JobList::Clear() {
   std::vector<std::shared_ptr<ConversionJob>> removed;
   std::lock_guard<std::mutex> guard(lock_);
   removed.swap(jobs_);
-  identities_.clear();
-  paths_.clear();
-  members_.clear();
+  // Swapped with empty ones rather than cleared: a cleared table keeps the buckets of the
+  // longest list it ever held.
+  decltype(identities_)().swap(identities_);
+  decltype(paths_)().swap(paths_);
+  decltype(members_)().swap(members_);
 }
 
 void JobList::ImportPaths(std::vector<std::string> paths) {

@@ -1,6 +1,7 @@
 #include "ui/CAppMenu.h"
 
 #include "ui/CAppBaseMainWnd.h"
+#include "ui/DesktopCompositing.h"
 #include "ui/LanguagePass.h"
 #include "ui/MenuPlacement.h"
 #include "ui/toolkit/CControlUI.h"
@@ -34,9 +35,12 @@ bool CAppMenu::Init(toolkit::CControlUI* anchor, toolkit::UiPoint position, int 
   m_menuKind = menuKind;
   toolkit::CWindowWnd* parent = m_pAnchorManager->GetPaintWindow();
 
-  m_shadow = std::make_unique<toolkit::CShadowWnd>();
-  m_shadow->Create(parent, "", toolkit::WS_POPUP | toolkit::WS_VISIBLE | toolkit::WS_CLIPSIBLINGS,
-                   toolkit::WS_EX_LAYERED | toolkit::WS_EX_TOOLWINDOW);
+  // Without a compositing manager the shadow's clear pixels would show black.
+  if (DesktopCompositing::Active()) {
+    m_shadow = std::make_unique<toolkit::CShadowWnd>();
+    m_shadow->Create(parent, "", toolkit::WS_POPUP | toolkit::WS_VISIBLE | toolkit::WS_CLIPSIBLINGS,
+                     toolkit::WS_EX_LAYERED | toolkit::WS_EX_TOOLWINDOW);
+  }
   if (!Create(parent, "", toolkit::WS_POPUP | toolkit::WS_CLIPSIBLINGS | toolkit::WS_CLIPCHILDREN,
               toolkit::WS_EX_TOOLWINDOW)) {
     delete this;

@@ -67,7 +67,11 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
   auto* job = reinterpret_cast<convert::ConversionJob*>(lParam);
   switch (uMsg) {
     case toolkit::WM_DROPFILES:
-      if (wParam) rows_->Import(*reinterpret_cast<const std::vector<std::string>*>(wParam));
+      if (wParam) {
+        const auto* unheld = reinterpret_cast<const std::vector<std::string>*>(lParam);
+        rows_->Import(*reinterpret_cast<const std::vector<std::string>*>(wParam),
+                      unheld ? *unheld : std::vector<std::string>());
+      }
       return true;
     case kMsgImportsArrived:
       rows_->OnImportsArrived();

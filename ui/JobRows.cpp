@@ -7,6 +7,7 @@
 
 #include "app/APPCONFIG.h"
 #include "app/LanguagePacks.h"
+#include "app/Log.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
@@ -61,7 +62,12 @@ void JobRows::Bind(toolkit::CPaintManagerUI& manager) {
 
 void JobRows::PickAndImport() { Import(PickFiles(window_.GetHWND())); }
 
-void JobRows::Import(std::vector<std::string> paths) { jobs_.ImportPaths(std::move(paths)); }
+void JobRows::Import(std::vector<std::string> paths, const std::vector<std::string>& unheldNames) {
+  for (const std::string& name : unheldNames)
+    app::WriteLog("import: not imported, the code page cannot hold the name \"" + name + "\"");
+  unheldNames_ += static_cast<int>(unheldNames.size());
+  jobs_.ImportPaths(std::move(paths));
+}
 
 void JobRows::OnImportsArrived() {
   const auto sinceLast = std::chrono::steady_clock::now() - lastTake_;
@@ -111,8 +117,15 @@ void JobRows::OnImportEnd(int added) {
   if (importsRunning_ > 0) --importsRunning_;
   // With two imports at once the buttons come back when the last one ends.
   if (importsRunning_ == 0) SetImportButtonsEnabled(true);
-  if (added > 0) window_.SetStatusText(app::FillIn(app::TextOr("status_imported_files", "共导入 %1 个文件"), {std::to_string(added)}));
-  else window_.SetStatusText(app::TextOr("status_nothing_imported", "未导入任何文件，请重新选择文件"));
+  std::string status = added > 0
+                           ? app::FillIn(app::TextOr("status_imported_files", "共导入 %1 个文件"), {std::to_string(added)})
+                           : app::TextOr("status_nothing_imported", "未导入任何文件，请重新选择文件");
+  if (unheldNames_ > 0) {
+    status += app::FillIn(app::TextOr("status_names_not_held", "（%1 个文件的名称含有当前编码无法表示的字符，未能导入，详见日志）"),
+                          {std::to_string(unheldNames_)});
+    unheldNames_ = 0;
+  }
+  window_.SetStatusText(status);
 }
 
 void JobRows::OnJobAdded(convert::ConversionJob* job) {

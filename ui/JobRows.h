@@ -43,7 +43,9 @@ class JobRows {
 
   // Imports.
   void PickAndImport();
-  void Import(std::vector<std::string> paths);
+  // unheldNames: dropped names the code page cannot hold (with "?" where it failed); they
+  // are logged and counted on the status line when this import ends.
+  void Import(std::vector<std::string> paths, const std::vector<std::string>& unheldNames = {});
   // The hand-over has queued import messages: they are taken at most once a frame.
   void OnImportsArrived();
   void OnImportBegin();
@@ -108,6 +110,7 @@ class JobRows {
   toolkit::CControlUI* removeButton_ = nullptr;
   toolkit::CControlUI* clearButton_ = nullptr;
   int importsRunning_ = 0;
+  int unheldNames_ = 0;  // not yet reported on the status line
   std::string rowLayout_;
   // Rows with their controls built.
   std::unordered_set<toolkit::CListContainerElementUI*> filled_;

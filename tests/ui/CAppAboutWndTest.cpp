@@ -8,6 +8,9 @@
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/toolkit/CControlUI.h"
 
+#include <QImage>
+#include <QWidget>
+
 namespace {
 
 TEST(CAppAboutWndTest, ShowsNameAndVersionAndClosesByEitherCloseButton) {
@@ -37,6 +40,30 @@ TEST(CAppAboutWndTest, ShowsNameAndVersionAndClosesByEitherCloseButton) {
     EXPECT_TRUE(toolkit_test::PumpUntil([&] { return !about.IsWindow(); }, 3000)) << "close button " << closeButton;
     (void)code;
   }
+}
+
+// The box wears the window's colours; without an edge of its own it melts into the
+// window behind it. Every side's outermost line differs from the colour just inside it.
+TEST(CAppAboutWndTest, TheBoxHasAVisibleEdgeOnEverySide) {
+  ui_test::MainWindowFixture fixture;
+  ui::CAppAboutWnd about;
+  ASSERT_TRUE(about.Create(&fixture.Window(), "", toolkit::UI_WNDSTYLE_DIALOG, toolkit::WS_EX_TOOLWINDOW));
+  toolkit_test::PumpEvents();
+  about.GetPaintManager()->UpdateLayout();
+  const QImage picture = about.GetHWND()->grab().toImage();
+  const int w = picture.width(), h = picture.height();
+  const struct {
+    const char* side;
+    QPoint edge, inside;
+  } cases[] = {
+      {"left, beside the title", {0, 18}, {2, 18}},
+      {"right, beside the title", {w - 1, 18}, {w - 3, 18}},
+      {"top", {w / 3, 0}, {w / 3, 2}},
+      {"bottom", {w / 3, h - 1}, {w / 3, h - 3}},
+  };
+  for (const auto& c : cases)
+    EXPECT_NE(picture.pixel(c.edge), picture.pixel(c.inside)) << c.side;
+  about.DestroyWindow();
 }
 
 }  // namespace

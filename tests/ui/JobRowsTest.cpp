@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QApplication>
+#include <QDropEvent>
 #include <QImageReader>
+#include <QMimeData>
+#include <QUrl>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
 
 #include "app/Messages.h"
+#include "platform/CodePage.h"
+#include "tests/support/TestFolder.h"
 #include "convert/ConversionJob.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
@@ -333,6 +339,34 @@ TEST(JobRowsTest, RowCaptionsFitTheirLabelsInEveryLanguage) {
       }
     }
   }
+}
+
+// A dropped name the code page cannot hold names no file once converted; the user is
+// told how many were left out, and the log says which.
+TEST(JobRowsTest, DroppedNamesTheCodePageCannotHoldAreReportedNotSkippedInSilence) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  const std::string media = fixture.MediaFolder();
+  ASSERT_TRUE(ui_test::MakeClip(media + "clip.mp4"));
+  std::ofstream(media + "film\xF0\x9F\x8E\xAC.mp4") << "x";  // a clapper board: GBK has none
+  platform::SetAnsiCodePageForTesting("GBK");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(media + "clip.mp4")),
+                QUrl::fromLocalFile(QString::fromUtf8((media + "film\xF0\x9F\x8E\xAC.mp4").c_str()))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(fixture.Window().GetHWND(), &enter);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(fixture.Window().GetHWND(), &drop);
+  const bool ended = toolkit_test::PumpUntil(
+      [&] { return fixture.Window().Rows()->ImportsRunning() == 0 && fixture.Window().Rows()->RowCount() == 1; }, 20000);
+  toolkit_test::PumpEvents();
+  const std::string status = fixture.StatusText();
+  platform::SetAnsiCodePageForTesting("");
+  ASSERT_TRUE(ended) << status << " rows " << fixture.Window().Rows()->RowCount() << " running "
+                     << fixture.Window().Rows()->ImportsRunning();
+  EXPECT_EQ(fixture.RowText(0, "lblName"), "clip.mp4");
+  EXPECT_EQ(status, "1 file(s) imported (1 file(s) not imported: the code page cannot hold their names; see the log)");
+  const std::string log = testing_support::ReadLogText(fixture.Folder() + "quarvel.txt");
+  EXPECT_NE(log.find("not imported, the code page cannot hold the name \"" + media + "film?"), std::string::npos) << log;
 }
 
 }  // namespace

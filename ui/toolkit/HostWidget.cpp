@@ -263,12 +263,18 @@ void HostWidget::dragMoveEvent(QDragMoveEvent* e) {
 
 void HostWidget::dropEvent(QDropEvent* e) {
   if (!owner_ || !(owner_->GetExStyle() & WS_EX_ACCEPTFILES)) return;
-  std::vector<std::string> paths;
-  for (const QUrl& url : e->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(QStringToAnsi(url.toLocalFile()));
-  if (paths.empty()) return;
+  // A name the code page cannot hold would come out with "?" in it and name no file; it
+  // travels apart (lParam), so the window can say so instead of dropping it unseen.
+  std::vector<std::string> paths, unheld;
+  for (const QUrl& url : e->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString local = url.toLocalFile();
+    std::string path = QStringToAnsi(local);
+    (AnsiToQString(path) == local ? paths : unheld).push_back(std::move(path));
+  }
+  if (paths.empty() && unheld.empty()) return;
   e->acceptProposedAction();
-  owner_->Dispatch(WM_DROPFILES, reinterpret_cast<WPARAM>(&paths), 0);
+  owner_->Dispatch(WM_DROPFILES, reinterpret_cast<WPARAM>(&paths), reinterpret_cast<LPARAM>(&unheld));
 }
 
 }  // namespace toolkit
