@@ -110,7 +110,8 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
 toolkit::LRESULT CMainWnd::HandleMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam) {
   if (HandleConvertMessage(uMsg, wParam, lParam)) return 0;
   // Previews are made for the pixels of the screen the window is on.
-  if (uMsg == toolkit::WM_CREATE || uMsg == toolkit::WM_DPICHANGED) convert::SetPreviewPixelRatio(m_PaintManager.GetDevicePixelRatio());
+  if (uMsg == toolkit::WM_CREATE) convert::SetPreviewPixelRatio(m_PaintManager.GetDevicePixelRatio());
+  if (uMsg == toolkit::WM_DPICHANGED) convert::SetPreviewPixelRatio(wParam / 96.0);
   const toolkit::LRESULT result = CAppBaseMainWnd::HandleMessage(uMsg, wParam, lParam);
   if (uMsg == app::kMsgShowWindow && !shown_) {
     shown_ = true;

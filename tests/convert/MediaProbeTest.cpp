@@ -8,6 +8,7 @@
 
 #include "convert/ConverterCommand.h"
 #include "convert/ConverterRunner.h"
+#include "convert/PreviewBox.h"
 #include "convert/ProbeServicePool.h"
 #include "platform/ImageInfo.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -199,6 +200,32 @@ TEST(MediaProbeTest, TheProbeServiceAnswersForTheConverter) {
     std::filesystem::remove(convert::PreviewReservationPath(preview));
   }
   EXPECT_EQ(convert::ParseDuration(convert::ProbeMedia(clip)), "00:00:02");
+  convert::ProbeServicePool::Shared().Shutdown();
+  convert::ProbeServicePool::Shared().UseProgramFolder();
+}
+
+// On a high-density screen the service fits the picture to the box in the screen's pixels.
+TEST(MediaProbeTest, TheServiceFitsThePreviewToTheScreensPixels) {
+  TestFolder folder;
+  convert_test::LinkProbeService(folder.Path());
+  const std::string clip = folder.File("clip.mp4");
+  ASSERT_TRUE(convert_test::MakeClip(clip, "320x180", 1));
+  struct Case {
+    double ratio;
+    int width, height;
+  };
+  for (const Case& c : {Case{1.0, 136, 76}, Case{2.0, 272, 153}, Case{1.5, 204, 114}, Case{0.5, 136, 76}}) {
+    SCOPED_TRACE(c.ratio);
+    convert::SetPreviewPixelRatio(c.ratio);
+    const convert::ProbeWithPreview probe = convert::ProbeMediaWithPreview(clip);
+    int width = 0, height = 0;
+    ASSERT_TRUE(platform::ImagePixelSize(probe.previewPath, width, height)) << probe.previewPath;
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    std::filesystem::remove(probe.previewPath);
+    std::filesystem::remove(convert::PreviewReservationPath(probe.previewPath));
+  }
+  convert::SetPreviewPixelRatio(1.0);
   convert::ProbeServicePool::Shared().Shutdown();
   convert::ProbeServicePool::Shared().UseProgramFolder();
 }

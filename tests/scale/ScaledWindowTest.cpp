@@ -7,11 +7,16 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 
+#include "convert/ConversionJob.h"
+#include "convert/JobList.h"
+#include "convert/PreviewBox.h"
 #include "tests/skin/ShippedSkin.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/PreviewImages.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CDialogBuilder.h"
 #include "ui/toolkit/CListUI.h"
@@ -35,18 +40,16 @@ std::vector<int> RowsOfColour(const QImage& image, int x, int fromY, int toY, QR
   return rows;
 }
 
-// Blocks of 2 by 2 device pixels (on even coordinates) inside the layout rectangle whose
-// pixels are not all alike: detail finer than a layout pixel. A picture drawn at layout
-// resolution and enlarged has none.
-int FineBlocks(const QImage& image, const UiRect& rc) {
-  int fine = 0;
-  for (int y = rc.top * 2; y < rc.bottom * 2; y += 2)
-    for (int x = rc.left * 2; x < rc.right * 2; x += 2) {
-      const QRgb first = image.pixel(x, y);
-      if (image.pixel(x + 1, y) != first || image.pixel(x, y + 1) != first || image.pixel(x + 1, y + 1) != first)
-        ++fine;
-    }
-  return fine;
+// Steps of at least `step` in green between the two device pixels of one layout pixel,
+// inside the layout rectangle: edges that fall within a layout pixel. A picture drawn at
+// layout resolution and enlarged has none (each layout pixel a flat block) or only half
+// steps there (enlarged smoothly).
+int StepsInsideLayoutPixels(const QImage& image, const UiRect& rc, int step) {
+  int steps = 0;
+  for (int y = rc.top * 2; y < rc.bottom * 2; ++y)
+    for (int x = rc.left * 2; x < rc.right * 2; x += 2)
+      if (std::abs(qGreen(image.pixel(x, y)) - qGreen(image.pixel(x + 1, y))) >= step) ++steps;
+  return steps;
 }
 
 // The package's dense file of a caption image, laid over the bar as the window shows it.
@@ -98,10 +101,14 @@ TEST(ScaledWindowTest, WindowIsDrawnFromTheScreensOwnPixels) {
     EXPECT_EQ(differing, 0);
   }
 
-  // Text and pictures carry detail finer than a layout pixel.
-  for (const char* name : {"lblTitle", "btnLogo", "btnAddFileCenter"}) {
-    SCOPED_TRACE(name);
-    EXPECT_GT(FineBlocks(shot, fixture.Find(name)->GetPos()), 20);
+  // Texts have sharp edges inside layout pixels: drawn for the device.
+  struct Sharp {
+    const char* control;
+    int step;  // more than half the contrast of its text against the background
+  };
+  for (const Sharp& c : {Sharp{"lblTitle", 100}, Sharp{"lblVersion", 80}, Sharp{"btnAddFileCenter", 70}}) {
+    SCOPED_TRACE(c.control);
+    EXPECT_GT(StepsInsideLayoutPixels(shot, fixture.Find(c.control)->GetPos(), c.step), 20);
   }
 }
 
@@ -185,6 +192,66 @@ TEST(ScaledWindowTest, WindowFitsAWorkAreaOf1024By600AndTheListFollowsItsWidth) 
   EXPECT_EQ(widget->geometry(), work);
   EXPECT_EQ(list->GetItemAt(0)->GetPos().GetWidth() - rowBefore, widget->width() - windowBefore)
       << "rows take the width the window gained";
+}
+
+TEST(ScaledWindowTest, PreviewsAreMadeForTheScreensPixels) {
+  ui_test::MainWindowFixture fixture;
+  EXPECT_EQ(convert::PreviewPixelRatio(), 2.0) << "probes are asked for the screen's pixels";
+  struct Case {
+    const char* name;
+    const char* size;
+    QSize drawn;   // layout pixels in the preview box
+    QSize pixels;  // what the picture holds
+  };
+  const Case cases[] = {
+      {"wide.mp4", "640x360", {136, 76}, {272, 152}},
+      {"small.mp4", "100x50", {100, 50}, {100, 50}},  // not enlarged beyond its own pixels
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ui_test::MakeClip(fixture.MediaFolder() + c.name, c.size));
+    paths.push_back(fixture.MediaFolder() + c.name);
+  }
+  fixture.Drop(paths);
+  ASSERT_TRUE(fixture.WaitForRows(2));
+  fixture.Grab();
+  for (int row = 0; row < 2; ++row) {
+    const Case& c = cases[row];
+    SCOPED_TRACE(c.name);
+    const auto job = fixture.Window().Jobs()->JobAt(row);
+    const toolkit::TImageInfo* picture = toolkit::CPaintManagerUI::GetImageEx(ui::PreviewImages::ImageName(*job));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(QSize(picture->nX, picture->nY), c.drawn);
+    EXPECT_EQ(picture->image.size(), c.pixels);
+  }
+}
+
+// A window taken to a screen of another density draws for that screen's pixels from then
+// on, and back again.
+TEST(ScaledWindowTest, WindowMovedToAScreenOfAnotherRatioDrawsForIt) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 2);
+  QScreen* wide = QGuiApplication::screens().at(0);
+  QScreen* denser = QGuiApplication::screens().at(1);
+  ASSERT_EQ(denser->devicePixelRatio(), 3.0);
+  toolkit::CPaintManagerUI::SetResourcePackage(skintest::ShippedSkin());
+  toolkit::CShadowWnd shadow;
+  ASSERT_TRUE(shadow.Create(nullptr, "", toolkit::WS_POPUP | toolkit::WS_VISIBLE, toolkit::WS_EX_LAYERED, 100, 100, 140, 239));
+  ui_test::MainWindowFixture fixture;
+  struct Step {
+    QScreen* screen;
+    double ratio;
+  };
+  for (const Step& step : {Step{wide, 2.0}, Step{denser, 3.0}, Step{wide, 2.0}}) {
+    SCOPED_TRACE(step.ratio);
+    shadow.GetHWND()->windowHandle()->setScreen(step.screen);
+    fixture.Window().GetHWND()->windowHandle()->setScreen(step.screen);
+    toolkit_test::PumpEvents();
+    ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !shadow.IsRedrawPending(); }, 2000));
+    EXPECT_EQ(shadow.GetLayeredImage().size(), QSize(140, 239) * step.ratio);
+    EXPECT_EQ(fixture.Grab().devicePixelRatio(), step.ratio);
+    EXPECT_EQ(convert::PreviewPixelRatio(), step.ratio) << "new previews are made for the new screen";
+  }
+  shadow.DestroyWindow();
 }
 
 class TallWindow : public toolkit::CWindowWnd {

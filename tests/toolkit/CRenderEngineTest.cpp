@@ -175,3 +175,45 @@ TEST(InlineMarkup, BoldColourAndLineBreakBecomeRichText) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image at twice the pixels drawn on devices of several densities: the part asked for
+// (a sprite's cell, a nine-grid's edges) shows alone, without its neighbours' colours.
+TEST(CRenderEngineDensityTest, DenseSpriteCellsKeepToThemselvesAtEveryRatio) {
+  // 20 by 10 layout pixels in 40 by 20: a red cell and a blue cell side by side.
+  QImage cells(40, 20, QImage::Format_ARGB32);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) cells.setPixel(x, y, x < 20 ? kRed : kBlue);
+  cells.setDevicePixelRatio(2.0);
+  CPaintManagerUI::AddImage("cells", cells);
+  struct Case {
+    const char* image;
+    double ratio;
+  };
+  const Case cases[] = {
+      {"file='cells' source='0,0,10,10'", 2.0},
+      {"file='cells' source='0,0,10,10'", 1.5},
+      {"file='cells' source='0,0,10,10'", 1.0},
+      {"file='cells' source='0,0,10,10' corner='3,3,3,3'", 1.5},
+      {"file='cells' source='0,0,10,10' corner='3,3,3,3'", 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.image) + " at " + std::to_string(c.ratio));
+    CPaintManagerUI manager;
+    CDialogBuilder builder;
+    CControlUI* root = builder.CreateFromText(
+        "<HorizontalLayout><Control width=\"30\" bkimage=\"" + std::string(c.image) + "\"/></HorizontalLayout>", nullptr,
+        &manager);
+    ASSERT_NE(root, nullptr);
+    manager.AttachDialog(root);
+    const QImage out = manager.RenderToImage(30, 10, c.ratio).convertToFormat(QImage::Format_ARGB32);
+    int foreign = 0;
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x) foreign += out.pixel(x, y) != kRed;
+    EXPECT_EQ(foreign, 0);
+  }
+  CPaintManagerUI::RemoveImage("cells");
+}
+
+}  // namespace

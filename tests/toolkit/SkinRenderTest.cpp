@@ -24,6 +24,13 @@ TEST(SkinRenderTest, DrawsAFixtureLayoutWithRowsAndTexts) {
   EXPECT_EQ(image.pixel(100, 65), 0xFF1786BFu);  // second row, selected
   EXPECT_EQ(image.pixel(100, 140), 0xFFFFFFFFu); // below the rows: the list's background
 
+  // At twice the pixels: the same picture, each layout pixel two device pixels each way.
+  ASSERT_EQ(std::system((command + " --scale 2").c_str()), 0);
+  const QImage dense(QString::fromStdString(out));
+  ASSERT_EQ(dense.size(), QSize(400, 300));
+  EXPECT_EQ(dense.pixel(200, 10), 0xFF303842u);
+  EXPECT_EQ(dense.pixel(200, 130), 0xFF1786BFu);
+
   const std::string missing = std::string(TOVANIX_SKIN_RENDER) + " nothere.xml " + out + " --skin " + skin + " 2>/dev/null";
   EXPECT_NE(std::system(missing.c_str()), 0);
 }

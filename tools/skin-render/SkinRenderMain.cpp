@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, index] : options.selections)
       if (auto* list = dynamic_cast<CListUI*>(manager.FindControl(name))) list->SelectItem(index);
 
-    const QImage image = manager.RenderToImage(width, height);
+    const QImage image = manager.RenderToImage(width, height, options.scale);
     if (!image.save(QString::fromLocal8Bit(options.output.c_str()), "PNG")) {
       std::fprintf(stderr, "skin-render: cannot write %s\n", options.output.c_str());
       return 1;

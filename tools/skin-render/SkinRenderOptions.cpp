@@ -30,7 +30,9 @@ const char* SkinRenderUsage() {
          "                            each H high (default: the row's own height)\n"
          "  --text NAME=TEXT          set the text of the control NAME\n"
          "  --show NAME, --hide NAME  make a control visible or hidden\n"
-         "  --select LIST=INDEX       select a row of a list\n";
+         "  --select LIST=INDEX       select a row of a list\n"
+         "  --scale R                 draw at R device pixels per layout pixel (1 to 4), as a\n"
+         "                            high-density screen shows it\n";
 }
 
 bool ParseSkinRenderOptions(const std::vector<std::string>& args, SkinRenderOptions& options, std::string& error) {
@@ -85,6 +87,13 @@ bool ParseSkinRenderOptions(const std::vector<std::string>& args, SkinRenderOpti
         return false;
       }
       options.selections.emplace_back(left, std::atoi(right.c_str()));
+    } else if (arg == "--scale") {
+      if (!value(v)) return false;
+      options.scale = std::atof(v.c_str());
+      if (!(options.scale >= 1.0 && options.scale <= 4.0)) {
+        error = "--scale wants a ratio from 1 to 4";
+        return false;
+      }
     } else if (arg.rfind("--", 0) == 0) {
       error = "unknown option " + arg;
       return false;

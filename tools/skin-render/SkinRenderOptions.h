@@ -16,6 +16,7 @@ struct SkinRenderOptions {
   std::string output;
   int width = 0;   // 0: the layout's size
   int height = 0;
+  double scale = 1.0;  // device pixels per layout pixel of the picture
   std::string skin;  // folder or zip; empty: the program's skin
   std::vector<RowFill> rows;
   std::vector<std::pair<std::string, std::string>> texts;

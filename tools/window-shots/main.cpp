@@ -1,5 +1,6 @@
 // window-shots OUT_DIR: pictures of the real main window in each shipped language,
-// drawn on Qt's offscreen platform, written as OUT_DIR/<language>-<scene>.png.
+// drawn on Qt's offscreen platform, written as OUT_DIR/<language>-<scene>.png; under
+// QT_SCALE_FACTOR=2 at twice the pixels, as OUT_DIR/<language>-<scene>-2x.png.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "OffscreenScreen.h"
 #include "ProgramFolder.h"
 #include "ShotScenes.h"
 #include "ShotSession.h"
@@ -47,7 +49,7 @@ void DropOffscreenLimits(QtMsgType type, const QMessageLogContext& context, cons
 // Every scene in one language; true when each was pictured as meant.
 bool ShootLanguage(const Language& language, const std::string& out, int argc, char** argv) {
   // No display is needed, and pictures do not depend on the developer's desktop.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const window_shots::OffscreenScreen screen;
   g_qtDefaultHandler = qInstallMessageHandler(DropOffscreenLimits);
   QApplication application(argc, argv);
   window_shots::ShotSession session(std::string(TOVANIX_SOURCE_DIR) + "/", language.packName);
@@ -57,7 +59,7 @@ bool ShootLanguage(const Language& language, const std::string& out, int argc, c
   }
   bool everyShot = true;
   for (const Scene& scene : kScenes)
-    everyShot &= scene.shoot(session, out + language.fileTag + "-" + scene.name + ".png");
+    everyShot &= scene.shoot(session, out + language.fileTag + "-" + scene.name + screen.FileTag() + ".png");
   return everyShot;
 }
 

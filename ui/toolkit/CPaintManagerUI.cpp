@@ -1,13 +1,15 @@
 #include "ui/toolkit/CPaintManagerUI.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -164,8 +166,14 @@ CPaintManagerUI::~CPaintManagerUI() {
 void CPaintManagerUI::Init(CWindowWnd* window) { m_pWindow = window; }
 
 double CPaintManagerUI::GetDevicePixelRatio() const {
-  if (m_pWindow && m_pWindow->GetHWND()) return std::max(1.0, m_pWindow->GetHWND()->devicePixelRatioF());
-  return std::max(1.0, qApp ? qApp->devicePixelRatio() : 1.0);
+  // A shown window's is what it paints with. Before it shows, its screen's: the
+  // application's ratio is that of its densest screen.
+  const QWidget* widget = m_pWindow ? m_pWindow->GetHWND() : nullptr;
+  if (widget && widget->isVisible()) return std::max(1.0, widget->devicePixelRatioF());
+  if (widget && widget->windowHandle()) return std::max(1.0, widget->windowHandle()->devicePixelRatio());
+  if (widget && widget->screen()) return std::max(1.0, widget->screen()->devicePixelRatio());
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary ? std::max(1.0, primary->devicePixelRatio()) : 1.0;
 }
 
 // ---- process-wide resources ----
@@ -245,8 +253,8 @@ const TImageInfo* CPaintManagerUI::GetImageEx(const std::string& name, uint32_t 
     if (image.isNull()) return nullptr;
   }
   auto info = std::make_unique<TImageInfo>();
-  info->nX = static_cast<int>(image.width() / scale);
-  info->nY = static_cast<int>(image.height() / scale);
+  info->nX = static_cast<int>(std::lround(image.width() / scale));
+  info->nY = static_cast<int>(std::lround(image.height() / scale));
   info->scale = scale;
   info->image = std::move(image);
   info->mask = mask;

@@ -34,21 +34,14 @@ QRectF ScaledRect(const QRect& rc, double scale) {
 }
 
 // One piece of an image: source is in layout pixels, scale the image's pixels per layout
-// pixel. A piece that must be resampled and lies in a sprite sheet or nine-grid is cut out
-// first, so filtering never pulls in its neighbours' pixels.
+// pixel. Qt samples only inside the source rectangle, so a resampled sprite cell never
+// picks up its neighbours' colours.
 void DrawPiece(QPainter& painter, const QImage& image, const QRect& target, const QRect& source,
-               bool xtiled, bool ytiled, double scale, bool isolate) {
+               bool xtiled, bool ytiled, double scale) {
   if (target.isEmpty() || source.isEmpty()) return;
   const QRectF from = ScaledRect(source, scale);
-  QImage piece;
-  QRectF pieceSource = from;
-  if (isolate) {
-    piece = image.copy(from.toAlignedRect());
-    pieceSource = QRectF(0, 0, piece.width(), piece.height());
-  }
-  const QImage& drawn = isolate ? piece : image;
   if (!xtiled && !ytiled) {
-    painter.drawImage(QRectF(target), drawn, pieceSource);
+    painter.drawImage(QRectF(target), image, from);
     return;
   }
   const int stepX = xtiled ? source.width() : target.width();
@@ -57,7 +50,7 @@ void DrawPiece(QPainter& painter, const QImage& image, const QRect& target, cons
   painter.setClipRect(target, Qt::IntersectClip);
   for (int y = target.top(); y < target.top() + target.height(); y += stepY)
     for (int x = target.left(); x < target.left() + target.width(); x += stepX)
-      painter.drawImage(QRectF(x, y, stepX, stepY), drawn, pieceSource);
+      painter.drawImage(QRectF(x, y, stepX, stepY), image, from);
   painter.restore();
 }
 
@@ -145,8 +138,8 @@ void CRenderEngine::DrawImage(QPainter& painter, const QImage& image, const UiRe
                               const UiRect& sourceRect, const UiRect& corner, int fade, bool hole,
                               bool xtiled, bool ytiled, double imageScale) {
   if (image.isNull() || dest.IsEmpty() || fade <= 0 || imageScale <= 0) return;
-  const int width = static_cast<int>(image.width() / imageScale);
-  const int height = static_cast<int>(image.height() / imageScale);
+  const int width = static_cast<int>(std::lround(image.width() / imageScale));
+  const int height = static_cast<int>(std::lround(image.height() / imageScale));
   UiRect source = sourceRect;
   source.left = std::clamp(source.left, 0, width);
   source.right = std::clamp(source.right, 0, width);
@@ -159,18 +152,17 @@ void CRenderEngine::DrawImage(QPainter& painter, const QImage& image, const UiRe
   const bool nineGrid = corner.left > 0 || corner.top > 0 || corner.right > 0 || corner.bottom > 0;
   const bool scaled = dest.GetWidth() != source.GetWidth() || dest.GetHeight() != source.GetHeight();
   // An image whose density is not the screen's (a 2x file on a 1.5x screen) is resampled
-  // everywhere, edges included; filtering keeps it from looking ragged.
-  // Whole multiples (a single-density image on a 2x screen) keep hard pixels.
+  // everywhere, edges included; filtering keeps it from looking ragged. Whole multiples (a
+  // single-density image on a 2x screen) keep hard pixels.
   const double steps = DeviceRatio(painter) / imageScale;
   const bool resampled = std::abs(steps - std::round(steps)) > 1e-6;
-  // Smoothing suits stretched pictures; a nine-grid is drawn pixel for pixel at its edges and
-  // filtering would bleed neighbouring parts of a sprite sheet into them.
+  // Smoothing suits stretched pictures; a nine-grid and tiles at the image's own density are
+  // drawn pixel for pixel, so their edges stay crisp.
   const bool smooth = resampled || (scaled && !nineGrid && !xtiled && !ytiled);
-  const bool isolate = resampled && (nineGrid || xtiled || ytiled || (source.left > 0 || source.top > 0 || source.right < width || source.bottom < height));
   painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 
   if (!nineGrid) {
-    DrawPiece(painter, image, ToQRect(dest), ToQRect(source), xtiled, ytiled, imageScale, isolate);
+    DrawPiece(painter, image, ToQRect(dest), ToQRect(source), xtiled, ytiled, imageScale);
     painter.restore();
     return;
   }
@@ -191,7 +183,7 @@ void CRenderEngine::DrawImage(QPainter& painter, const QImage& image, const UiRe
       QRect target(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
       QRect from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
       DrawPiece(painter, image, target, from, xtiled && row == 1 && col == 1, ytiled && row == 1 && col == 1,
-                imageScale, isolate);
+                imageScale);
     }
   }
   painter.restore();
