@@ -12,6 +12,7 @@
 #include "ShotSession.h"
 #include "app/LanguagePacks.h"
 #include "convert/ConversionJob.h"
+#include "convert/JobList.h"
 #include "ui/toolkit/EventPump.h"
 #include "ui/CAppAboutWnd.h"
 #include "ui/CAppMenuEx.h"
@@ -75,7 +76,9 @@ bool EveryOutcomeShows(ShotSession& session, int rows) {
 // Rows with a picture size are video rows; each shows its first frame once it is read.
 bool PreviewsShown(ShotSession& session, int rows) {
   for (int row = 0; row < rows; ++row)
-    if (!session.RowText(row, "lblSrcReslution").empty() && !session.RowShowsPreview(row)) return false;
+    // A video row: its job has a frame size (the size label also names a file that is
+    // not media).
+    if (!session.Window().Jobs()->JobAt(row)->Resolution().empty() && !session.RowShowsPreview(row)) return false;
   return true;
 }
 
