@@ -13,6 +13,7 @@ class CAppBoxWnd : public toolkit::WindowImplBase {
 
  protected:
   std::string GetWindowClassName() const override { return "AppBoxWnd"; }
+  Kind GetKind() const override { return Kind::Dialog; }
   std::string GetSkinFolder() override { return ".\\skin\\"; }
   toolkit::UILIB_RESOURCETYPE GetResourceType() const override { return toolkit::UILIB_ZIPRESOURCE; }
   std::string GetZIPFileName() const override { return "skin.zip"; }

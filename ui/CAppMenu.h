@@ -44,6 +44,7 @@ class CAppMenu : public toolkit::CWindowWnd, public toolkit::INotifyUI {
 
  protected:
   std::string GetWindowClassName() const override { return "MenuWnd"; }
+  Kind GetKind() const override { return Kind::Menu; }
   void OnFinalMessage() override;
   virtual void OnMenuInit(toolkit::TNotifyUI& msg) { (void)msg; }
   // A key the menu acts on itself (Up, Down, Home, End walk its rows; Enter and Space

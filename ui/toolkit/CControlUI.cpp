@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QPainterPath>
 
+#include "ui/toolkit/AccessibleBridge.h"
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 #include "ui/toolkit/CRenderEngine.h"
@@ -14,6 +15,7 @@ CControlUI::CControlUI() = default;
 CControlUI::~CControlUI() {
   // Every live manager forgets it; its own manager may already be gone.
   CPaintManagerUI::ForgetControl(this);
+  AccessibleBridge::ControlGone(this);
 }
 
 void CControlUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
@@ -27,6 +29,19 @@ void CControlUI::SetText(const std::string& text) {
   if (m_sText == text) return;
   m_sText = text;
   Invalidate();
+  AccessibleBridge::NameChanged(this);
+}
+
+void CControlUI::SetToolTip(const std::string& text) {
+  if (m_sToolTip == text) return;
+  m_sToolTip = text;
+  AccessibleBridge::NameChanged(this);
+}
+
+void CControlUI::SetAccessibleName(const std::string& name) {
+  if (m_sAccessibleName == name) return;
+  m_sAccessibleName = name;
+  AccessibleBridge::NameChanged(this);
 }
 
 void CControlUI::SetBkColor(uint32_t color) {
@@ -138,12 +153,18 @@ void CControlUI::SetVisible(bool visible) {
   m_bVisible = visible;
   if (!visible && m_pManager) m_pManager->ReapObjects(this, /*keepRegistration=*/true);
   NeedParentUpdate();
+  QAccessible::State changed;
+  changed.invisible = true;
+  AccessibleBridge::StateChanged(this, changed);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
   if (m_bEnabled == enabled) return;
   m_bEnabled = enabled;
   Invalidate();
+  QAccessible::State changed;
+  changed.disabled = true;
+  AccessibleBridge::StateChanged(this, changed);
 }
 
 void CControlUI::SetFocus() {

@@ -40,7 +40,10 @@ class CControlUI {
   virtual std::string GetText() const { return m_sText; }
   virtual void SetText(const std::string& text);
   const std::string& GetToolTip() const { return m_sToolTip; }
-  void SetToolTip(const std::string& text) { m_sToolTip = text; }
+  void SetToolTip(const std::string& text);
+  // What a screen reader calls a control that shows neither text nor tooltip (an icon).
+  const std::string& GetAccessibleName() const { return m_sAccessibleName; }
+  void SetAccessibleName(const std::string& name);
 
   uint32_t GetBkColor() const { return m_dwBackColor; }
   void SetBkColor(uint32_t color);
@@ -163,6 +166,7 @@ class CControlUI {
   std::string m_sName;
   std::string m_sText;
   std::string m_sToolTip;
+  std::string m_sAccessibleName;
   std::string m_sUserData;
   uintptr_t m_pTag = 0;
   UiRect m_rcItem;

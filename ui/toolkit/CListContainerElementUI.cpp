@@ -1,5 +1,6 @@
 #include "ui/toolkit/CListContainerElementUI.h"
 
+#include "ui/toolkit/AccessibleBridge.h"
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 #include "ui/toolkit/CRenderEngine.h"
@@ -29,6 +30,19 @@ void CListContainerElementUI::SetSelectedState(bool selected) {
   if (m_bSelected == selected) return;
   m_bSelected = selected;
   Invalidate();
+  if (m_pOwner) {
+    QAccessible::State state;
+    state.selected = true;
+    AccessibleBridge::RowStateChanged(m_pOwner, GetIndex(), state);
+  }
+}
+
+bool CListContainerElementUI::Activate() {
+  if (!CHorizontalLayoutUI::Activate() || !m_pOwner) return false;
+  // What a click on the row does.
+  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
+  if (m_pOwner && m_pOwner->GetItemIndex(this) >= 0) m_pOwner->SelectWithKeys(GetIndex(), 0);
+  return true;
 }
 
 uint32_t CListContainerElementUI::GetStateTextColor() const {

@@ -19,6 +19,8 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
   bool IsSelected() const override { return m_bSelected; }
   bool Select(bool select = true) override;
   void SetSelectedState(bool selected) override;
+  // What a click does: "itemclick", and the row alone selected.
+  bool Activate() override;
   uint32_t GetStateTextColor() const override;
   bool IsHot() const { return m_bHot; }
   // A menu walked with the arrows shows its current row as the pointer would.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/toolkit/AccessibleBridge.h"
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 #include "ui/toolkit/CScrollBarUI.h"
@@ -22,6 +23,11 @@ CListUI::CListUI() : m_pHeader(new CListHeaderUI()), m_pBody(new CListBodyUI()) 
   CVerticalLayoutUI::AddAt(m_pHeader, 0);
   CVerticalLayoutUI::AddAt(m_pBody, 1);
 }
+
+// The rows' interfaces go while the list is still a list.
+CListUI::~CListUI() { AccessibleBridge::ControlGone(this); }
+
+void CListUI::NotifyAccessibleRowChanged(int index) { AccessibleBridge::RowChanged(this, index); }
 
 CControlUI* CListUI::GetItemAt(int index) const { return m_pBody->GetItemAt(index); }
 int CListUI::GetItemIndex(CControlUI* control) const { return m_pBody->GetItemIndex(control); }
@@ -46,6 +52,7 @@ bool CListUI::AddAt(CControlUI* control, int index) {
   if (m_iCurSel >= 0 && index <= m_iCurSel) ++m_iCurSel;
   if (m_iAnchor >= 0 && index <= m_iAnchor) ++m_iAnchor;
   Reindex(index);
+  AccessibleBridge::RowCountChanged(this);
   return true;
 }
 
@@ -75,6 +82,7 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy) {
   if (index == m_iAnchor) m_iAnchor = -1;
   else if (index < m_iAnchor) --m_iAnchor;
   Reindex(index);
+  AccessibleBridge::RowCountChanged(this);
   return true;
 }
 
@@ -83,6 +91,7 @@ void CListUI::RemoveAll() {
   m_iAnchor = -1;
   m_pPendingVisible = nullptr;
   m_pBody->RemoveAll();
+  AccessibleBridge::RowCountChanged(this);
 }
 
 void CListUI::Reindex(int from) { m_iStaleIndexFrom = std::min(m_iStaleIndexFrom, std::max(0, from)); }
@@ -181,6 +190,8 @@ bool CListUI::SelectItem(int index, bool takeFocus) {
   row->SetSelectedState(true);
   EnsureVisible(index);
   if (takeFocus) control->SetFocus();
+  // A screen reader follows the current row of the focused list.
+  if (IsFocused()) AccessibleBridge::FocusChanged(this);
   if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, index, old);
   return true;
 }

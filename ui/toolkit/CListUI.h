@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/toolkit/AccessibleRowSource.h"
 #include "ui/toolkit/CHorizontalLayoutUI.h"
 #include "ui/toolkit/CListBodyUI.h"
 #include "ui/toolkit/CVerticalLayoutUI.h"
@@ -40,7 +41,15 @@ class CListHeaderUI : public CHorizontalLayoutUI {
 class CListUI : public CVerticalLayoutUI {
  public:
   CListUI();
+  ~CListUI() override;
   std::string GetClass() const override { return "ListUI"; }
+
+  // Rows as a screen reader meets them; without a source they are read from the rows'
+  // own controls.
+  void SetAccessibleRows(AccessibleRowSource source) { m_accessibleRows = std::move(source); }
+  const AccessibleRowSource& GetAccessibleRows() const { return m_accessibleRows; }
+  // A row's name, state or percentage changed (the owner of a row source says so).
+  void NotifyAccessibleRowChanged(int index);
 
   CListHeaderUI* GetHeader() const { return m_pHeader; }
   CListBodyUI* GetList() const { return m_pBody; }
@@ -116,6 +125,7 @@ class CListUI : public CVerticalLayoutUI {
   // A row to scroll into view once the layout has placed it.
   CControlUI* m_pPendingVisible = nullptr;
   TListInfoUI m_ListInfo;
+  AccessibleRowSource m_accessibleRows;
 };
 
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/toolkit/AccessibleBridge.h"
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 #include "ui/toolkit/CRenderEngine.h"
@@ -40,6 +41,11 @@ void COptionUI::Selected(bool selected, bool notify) {
       if (other != this && other->IsSelected()) other->Selected(false, notify);
   }
   Invalidate();
+  if (changed) {
+    QAccessible::State state;
+    state.checked = state.selected = true;
+    AccessibleBridge::StateChanged(this, state);
+  }
   if (changed && notify && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/toolkit/CPaintManagerUI.h"
 
+
 #include <QCursor>
 #include <QDebug>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "ui/toolkit/AccessibleBridge.h"
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/COptionUI.h"
@@ -439,6 +441,13 @@ void CPaintManagerUI::ForgetControl(CControlUI* control) {
   for (CPaintManagerUI* manager : Managers()) manager->ReapObjects(control);
 }
 
+CPaintManagerUI* CPaintManagerUI::FromWindow(const CWindowWnd* window) {
+  if (!window) return nullptr;
+  for (CPaintManagerUI* manager : Managers())
+    if (manager->m_pWindow == window) return manager;
+  return nullptr;
+}
+
 void CPaintManagerUI::ReleaseControl(CControlUI* control) {
   if (!control) return;
   if (m_dispatchDepth > 0) m_delayedCleanup.push_back(control);
@@ -484,6 +493,10 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     TEventUI event = MakeEvent(UIEVENT_SETFOCUS, control, m_ptLastMouse);
     Dispatch(control, event);
   }
+  QAccessible::State focusState;
+  focusState.focused = true;
+  if (old && old != m_pFocus) AccessibleBridge::StateChanged(old, focusState);
+  if (m_pFocus == control && control) AccessibleBridge::FocusChanged(control);
 }
 
 namespace {

@@ -142,6 +142,8 @@ class CPaintManagerUI {
   void ReapObjects(CControlUI* control, bool keepRegistration = false);
   // Every manager forgets a destroyed control.
   static void ForgetControl(CControlUI* control);
+  // The manager painting a window; null when none does.
+  static CPaintManagerUI* FromWindow(const CWindowWnd* window);
   // Destroys a removed control, after the event being handled when there is one.
   void ReleaseControl(CControlUI* control);
 

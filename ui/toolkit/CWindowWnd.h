@@ -75,6 +75,10 @@ class CWindowWnd {
   bool SetTimer(int id, int milliseconds);
   bool KillTimer(int id);
 
+  // What the window is to a screen reader.
+  enum class Kind { Window, Dialog, Alert, Menu };
+  virtual Kind GetKind() const { return Kind::Window; }
+
   CWindowWnd* GetParent() const { return m_pParent; }
   uint32_t GetStyle() const { return m_dwStyle; }
   void SetStyle(uint32_t style) { m_dwStyle = style; }

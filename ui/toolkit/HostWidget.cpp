@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/toolkit/AccessibleBridge.h"
 #include "ui/toolkit/CWindowWnd.h"
 #include "ui/toolkit/TextCodec.h"
 
@@ -85,6 +86,7 @@ int VirtualKeyFromQt(int key) {
 HostWidget::HostWidget(CWindowWnd* owner) : QWidget(nullptr), owner_(owner) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  AccessibleBridge::Install();
 }
 
 HostWidget::~HostWidget() = default;
