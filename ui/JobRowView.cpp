@@ -82,23 +82,32 @@ std::string JobRowView::FailureText(const convert::ConversionJob& job, size_t ma
   return app::FillIn(app::TextOr("row_failed_status", "转换器退出状态 %1"), {std::to_string(job.ExitStatus())});
 }
 
+std::string JobRowView::StateText(const convert::ConversionJob& job) {
+  switch (job.State()) {
+    case convert::kJobConverting: return app::TextOr("row_converting", "正在转换...");
+    case convert::kJobConverted: return app::TextOr("row_converted", "转换完成");
+    case convert::kJobFailed: return app::TextOr("row_failed", "转换失败");
+    default: return app::TextOr("lblProgress", "等待转换");
+  }
+}
+
 void JobRowView::FillProgress(toolkit::CControlUI* row, const convert::ConversionJob& job, int percent) {
   switch (job.State()) {
     case convert::kJobConverting:
-      SetLabel(row, app::TextOr("row_converting", "正在转换..."), app::TextOr("row_converting_tip", "正在转换，请稍后"),
-               kConvertingColor, convert::kJobConverting);
+      SetLabel(row, StateText(job), app::TextOr("row_converting_tip", "正在转换，请稍后"), kConvertingColor,
+               convert::kJobConverting);
       if (percent >= 0) ShowPercent(row, percent);
       break;
     case convert::kJobConverted:
-      SetLabel(row, app::TextOr("row_converted", "转换完成"), app::TextOr("row_converted_tip", "转换完成，点击打开目录"),
-               kConvertedColor, convert::kJobConverted);
+      SetLabel(row, StateText(job), app::TextOr("row_converted_tip", "转换完成，点击打开目录"), kConvertedColor,
+               convert::kJobConverted);
       break;
     case convert::kJobFailed:
-      SetLabel(row, app::TextOr("row_failed", "转换失败"), app::TextOr("row_failed_tip", "转换失败：") + FailureText(job, 2),
-               kFailedColor, convert::kJobFailed);
+      SetLabel(row, StateText(job), app::TextOr("row_failed_tip", "转换失败：") + FailureText(job, 2), kFailedColor,
+               convert::kJobFailed);
       break;
     default:
-      SetLabel(row, app::TextOr("lblProgress", "等待转换"), std::string(), kWaitingColor, convert::kJobWaiting);
+      SetLabel(row, StateText(job), std::string(), kWaitingColor, convert::kJobWaiting);
       break;
   }
 }

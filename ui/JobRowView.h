@@ -22,6 +22,8 @@ class JobRowView {
   static void FillTarget(toolkit::CControlUI* row, const convert::ConversionJob& job, const convert::EncParamInfo& target);
   // The progress label by the job's state; percent (when not negative) while converting.
   static void FillProgress(toolkit::CControlUI* row, const convert::ConversionJob& job, int percent);
+  // The words the progress label shows for the job's state (without a percentage).
+  static std::string StateText(const convert::ConversionJob& job);
   // Only the percentage of a converting row's label.
   static void ShowPercent(toolkit::CControlUI* row, int percent);
 

@@ -43,7 +43,10 @@ JobRows::JobRows(CAppBaseMainWnd& window, convert::JobList& jobs, ImportHandOver
 }
 
 JobRows::~JobRows() {
-  if (list_) list_->GetList()->SetRowsInViewHandler(nullptr);
+  if (list_) {
+    list_->GetList()->SetRowsInViewHandler(nullptr);
+    list_->SetAccessibleRows({});
+  }
   // The toolkit's picture cache outlives the rows: forget what they showed.
   for (const auto& job : jobs_.Snapshot()) PreviewImages::Drop(*job);
 }
@@ -56,7 +59,25 @@ void JobRows::Bind(toolkit::CPaintManagerUI& manager) {
   addCenterButton_ = manager.FindControl("btnAddFileCenter");
   removeButton_ = manager.FindControl("btnDel");
   clearButton_ = manager.FindControl("btnClear");
-  if (list_) list_->GetList()->SetRowsInViewHandler([this](int first, int last) { OnRowsInView(first, last); });
+  if (list_) {
+    list_->GetList()->SetRowsInViewHandler([this](int first, int last) { OnRowsInView(first, last); });
+    // A screen reader meets every job, not only the rows whose controls are built.
+    toolkit::AccessibleRowSource rows;
+    rows.count = [this] { return list_->GetCount(); };
+    rows.name = [this](int index) {
+      const convert::ConversionJob* job = JobAt(index);
+      return job ? job->name : std::string();
+    };
+    rows.description = [this](int index) {
+      const convert::ConversionJob* job = JobAt(index);
+      return job ? JobRowView::StateText(*job) : std::string();
+    };
+    rows.percent = [this](int index) {
+      const convert::ConversionJob* job = JobAt(index);
+      return job && job->State() == convert::kJobConverting ? PercentOf(*job) : -1;
+    };
+    list_->SetAccessibleRows(std::move(rows));
+  }
   ShowListOrGuide();
 }
 
@@ -244,6 +265,17 @@ void JobRows::ApplySelection(const convert::EncParamInfo& profile) {
   }
 }
 
+convert::ConversionJob* JobRows::JobAt(int index) const {
+  toolkit::CControlUI* row = list_ ? list_->GetItemAt(index) : nullptr;
+  auto* job = row ? reinterpret_cast<convert::ConversionJob*>(row->GetTag()) : nullptr;
+  return jobs_.Contains(job) ? job : nullptr;
+}
+
+void JobRows::AnnounceRowOf(const convert::ConversionJob* job) {
+  if (!list_ || !job) return;
+  if (auto* row = static_cast<toolkit::CControlUI*>(job->rowData)) list_->NotifyAccessibleRowChanged(list_->GetItemIndex(row));
+}
+
 convert::ConversionJob* JobRows::JobOfControl(toolkit::CControlUI* control) const {
   for (toolkit::CControlUI* at = control; at; at = at->GetParent()) {
     auto* row = dynamic_cast<toolkit::CListContainerElementUI*>(at);
@@ -335,6 +367,7 @@ void JobRows::MarkConverting(convert::ConversionJob* job) {
   ranWith_[job] = selection_;
   percents_.erase(job);
   if (toolkit::CControlUI* row = FilledRowOf(job)) JobRowView::FillProgress(row, *job, -1);
+  AnnounceRowOf(job);
 }
 
 void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
@@ -342,6 +375,7 @@ void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
   if (!jobs_.Contains(job) || job->State() != convert::kJobConverting) return;
   percents_[job] = percent;
   if (toolkit::CControlUI* row = FilledRowOf(job)) JobRowView::ShowPercent(row, percent);
+  AnnounceRowOf(job);
 }
 
 void JobRows::MarkEnded(convert::ConversionJob* job) {
@@ -353,6 +387,7 @@ void JobRows::MarkEnded(convert::ConversionJob* job) {
     JobRowView::FillProgress(row, *job, -1);
     JobRowView::FillTarget(row, *job, TargetOf(*job));
   }
+  AnnounceRowOf(job);
 }
 
 void JobRows::SetBatchRunning(bool running) {

@@ -89,6 +89,10 @@ class JobRows {
   // The job's row when its controls are built; null otherwise.
   toolkit::CControlUI* FilledRowOf(const convert::ConversionJob* job) const;
   convert::ConversionJob* JobOfControl(toolkit::CControlUI* control) const;
+  // The job of the list's row at an index; null past the end.
+  convert::ConversionJob* JobAt(int index) const;
+  // Tells a screen reader that the job's row has a new state or percentage.
+  void AnnounceRowOf(const convert::ConversionJob* job);
   // The target a row shows: the one its job ran with, else the current selection.
   const convert::EncParamInfo& TargetOf(const convert::ConversionJob& job) const;
   int PercentOf(const convert::ConversionJob& job) const;

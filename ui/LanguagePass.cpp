@@ -18,6 +18,9 @@ void ApplyLanguageTexts(toolkit::CControlUI* control) {
     const std::string tip = app::GetText(control->GetName() + "_tip");
     if (!tip.empty()) control->SetToolTip(tip);
   }
+  // A control drawn as an icon alone still has a name for a screen reader.
+  const std::string name = app::GetText(control->GetName() + "_name");
+  if (!name.empty()) control->SetAccessibleName(name);
 }
 
 void ApplyRegisteredTexts(toolkit::CControlUI* control) {
@@ -26,6 +29,8 @@ void ApplyRegisteredTexts(toolkit::CControlUI* control) {
   if (!text.empty()) control->SetText(text);
   const std::string tip = app::GetText(control->GetName() + "_tip");
   if (!tip.empty()) control->SetToolTip(tip);
+  const std::string name = app::GetText(control->GetName() + "_name");
+  if (!name.empty()) control->SetAccessibleName(name);
 }
 
 void ApplyLanguagePass(toolkit::CControlUI* root) {
