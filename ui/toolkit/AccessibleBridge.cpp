@@ -72,7 +72,23 @@ bool ShownUpToWindow(const CControlUI* control) {
   return true;
 }
 
-void Raise(QAccessibleEvent& event) { QAccessible::updateAccessibility(&event); }
+std::function<void(QAccessibleEvent*)>& Listener() {
+  static std::function<void(QAccessibleEvent*)> listener;
+  return listener;
+}
+
+void Raise(QAccessibleEvent& event) {
+  QAccessible::updateAccessibility(&event);
+  if (Listener()) Listener()(&event);
+}
+
+// Controls inside a list's rows are not in the tree: the row speaks for them.
+bool InTree(const CControlUI* control) {
+  if (!ShownUpToWindow(control)) return false;
+  for (const CControlUI* c = control->GetParent(); c; c = c->GetParent())
+    if (dynamic_cast<const CListUI*>(c)) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -213,8 +229,14 @@ void AccessibleBridge::RowCountChanged(CListUI* list) {
   ForgetRows(registry.rows, list, count);
 }
 
+void AccessibleBridge::SetListener(std::function<void(QAccessibleEvent*)> listener) {
+  Listener() = std::move(listener);
+}
+
+bool AccessibleBridge::Announcing() { return Listener() || QAccessible::isActive(); }
+
 void AccessibleBridge::FocusChanged(CControlUI* control) {
-  if (!QAccessible::isActive() || !control) return;
+  if (!Announcing() || !control) return;
   QAccessibleInterface* iface = nullptr;
   auto* list = dynamic_cast<CListUI*>(control);
   if (list && list->GetCurSel() >= 0) iface = ForRow(list, list->GetCurSel());
@@ -225,7 +247,7 @@ void AccessibleBridge::FocusChanged(CControlUI* control) {
 }
 
 void AccessibleBridge::NameChanged(CControlUI* control) {
-  if (!QAccessible::isActive() || !ShownUpToWindow(control)) return;
+  if (!Announcing() || !control || !InTree(control)) return;
   if (QAccessibleInterface* iface = ForControl(control)) {
     QAccessibleEvent event(iface, QAccessible::NameChanged);
     Raise(event);
@@ -233,7 +255,9 @@ void AccessibleBridge::NameChanged(CControlUI* control) {
 }
 
 void AccessibleBridge::StateChanged(CControlUI* control, QAccessible::State changed) {
-  if (!QAccessible::isActive()) return;
+  if (!Announcing() || !control) return;
+  // A control just hidden is announced as invisible when a screen reader has met it.
+  if (!InTree(control) && !(changed.invisible && Ids().controls.count(control))) return;
   if (QAccessibleInterface* iface = ForControl(control)) {
     QAccessibleStateChangeEvent event(iface, changed);
     Raise(event);
@@ -241,7 +265,7 @@ void AccessibleBridge::StateChanged(CControlUI* control, QAccessible::State chan
 }
 
 void AccessibleBridge::RowStateChanged(CListUI* list, int index, QAccessible::State changed) {
-  if (!QAccessible::isActive()) return;
+  if (!Announcing()) return;
   if (QAccessibleInterface* iface = ForRow(list, index)) {
     QAccessibleStateChangeEvent event(iface, changed);
     Raise(event);
@@ -253,7 +277,7 @@ void AccessibleBridge::RowStateChanged(CListUI* list, int index, QAccessible::St
 }
 
 void AccessibleBridge::RowChanged(CListUI* list, int index) {
-  if (!QAccessible::isActive()) return;
+  if (!Announcing()) return;
   QAccessibleInterface* row = ForRow(list, index);
   if (!row) return;
   QAccessibleEvent name(row, QAccessible::NameChanged);

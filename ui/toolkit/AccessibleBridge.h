@@ -5,6 +5,7 @@
 // ids a screen reader holds stay valid, and tells it when focus, a name, a state or a
 // value changes. Nothing is built while no assistive technology listens.
 #include <QAccessible>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class AccessibleBridge {
   static void ControlGone(CControlUI* control);
   // A list's row count changed: interfaces of rows past the end go.
   static void RowCountChanged(CListUI* list);
+
+  // Changes are announced while the desktop's accessibility is active, and to a listener
+  // of the process's own when one is set (null: none), also where the platform has no
+  // accessibility.
+  static void SetListener(std::function<void(QAccessibleEvent*)> listener);
+  static bool Announcing();
 
   static void FocusChanged(CControlUI* control);
   static void NameChanged(CControlUI* control);
