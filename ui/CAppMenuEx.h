@@ -33,6 +33,8 @@ class CAppMenuEx : public CAppMenu {
   void ChooseProfile(convert::EncParamInfo* profile);
 
  protected:
+  // Tabs and two lists to pick from: a screen reader meets a dialog, not a menu.
+  Kind GetKind() const override { return Kind::Dialog; }
   void OnMenuInit(toolkit::TNotifyUI& msg) override;
   // The chooser's keys go to its controls: Tab between the tabs and the lists, arrows in
   // them, Enter on a profile chooses it.

@@ -12,3 +12,10 @@ if(TARGET test_ui)
     target_compile_definitions(test_ui PRIVATE TOVANIX_PROGRAM_PATH="$<TARGET_FILE:tovanix>")
   endif()
 endif()
+
+# A screen reader's view of the program through the real accessibility bus.
+if(TARGET tovanix)
+  add_test(NAME ui.AccessibilityBus
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/AccessibilityBusTest.sh $<TARGET_FILE:tovanix> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(ui.AccessibilityBus PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

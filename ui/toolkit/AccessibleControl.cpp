@@ -104,7 +104,8 @@ QString AccessibleControl::text(QAccessible::Text t) const {
 }
 
 void AccessibleControl::setText(QAccessible::Text t, const QString& text) {
-  if (control_ && t == QAccessible::Value && dynamic_cast<CEditUI*>(control_) && control_->IsEnabled())
+  auto* edit = dynamic_cast<CEditUI*>(control_);
+  if (edit && t == QAccessible::Value && edit->IsEnabled() && !edit->IsReadOnly())
     control_->SetText(text.toStdString());
 }
 
@@ -140,9 +141,9 @@ QAccessible::State AccessibleControl::state() const {
     }
   }
   if (auto* list = dynamic_cast<CListUI*>(control_)) state.multiSelectable = list->IsMultiSelect();
-  if (dynamic_cast<CEditUI*>(control_)) {
-    state.editable = true;
-    state.readOnly = !control_->IsEnabled();
+  if (auto* edit = dynamic_cast<CEditUI*>(control_)) {
+    state.readOnly = edit->IsReadOnly() || !control_->IsEnabled();
+    state.editable = !state.readOnly;
   }
   return state;
 }
