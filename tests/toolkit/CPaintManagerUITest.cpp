@@ -450,12 +450,7 @@ const char* kFocusLayout = R"(<?xml version="1.0" encoding="utf-8"?>
   </VerticalLayout>
 </Window>)";
 
-void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QCoreApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-  QCoreApplication::sendEvent(widget, &release);
-}
+using toolkit_test::SendKey;
 
 std::string FocusName(FixtureWindow& window) {
   CControlUI* focus = window.GetPaintManager()->GetFocus();

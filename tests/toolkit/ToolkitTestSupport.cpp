@@ -1,6 +1,9 @@
 #include "tests/toolkit/ToolkitTestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +64,13 @@ void FixtureWindow::Release(int x, int y) {
 void FixtureWindow::Click(int x, int y) {
   Press(x, y);
   Release(x, y);
+}
+
+void SendKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
+  QCoreApplication::sendEvent(widget, &release);
 }
 
 toolkit::UiPoint Centre(toolkit::CControlUI* control) {

@@ -3,12 +3,15 @@
 // records its notifications, and mouse helpers. The Qt application comes from
 // environment/QtApplicationEnvironment.cpp.
 #include <QImage>
+#include <Qt>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/toolkit/EventPump.h"
 #include "ui/toolkit/WindowImplBase.h"
+
+class QWidget;
 
 namespace toolkit_test {
 
@@ -60,6 +63,9 @@ class FixtureWindow : public toolkit::WindowImplBase {
   std::string folder_;
   std::string layout_;
 };
+
+// A key pressed and let go on a window's widget, as Qt reports it.
+void SendKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The centre of a control, for clicking it.
 toolkit::UiPoint Centre(toolkit::CControlUI* control);

@@ -161,4 +161,60 @@ TEST(CAppMenuExTest, TheChooserDropsFromTheFormatButton) {
   }
 }
 
+// The whole chooser from the keyboard: Shift+Tab to the tabs, Left and Right between
+// them, Tab into the categories and the profiles, arrows to move, Enter to choose.
+TEST(CAppMenuExTest, TheKeyboardWorksTheTabsTheListsAndTheChoice) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  ui::CAppMenuEx* chooser = OpenChooser(fixture);
+  ASSERT_NE(chooser, nullptr);
+  toolkit::CPaintManagerUI& pm = *chooser->GetPaintManager();
+  QWidget* widget = chooser->GetHWND();
+  const auto focusName = [&] { return pm.GetFocus() ? pm.GetFocus()->GetName() : std::string(); };
+  ASSERT_EQ(chooser->ProfileList()->GetCurSel(), -1) << "nothing stored yet";
+  EXPECT_EQ(focusName(), "listCatLeft") << "without a stored profile the keyboard starts at the categories";
+
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* focused;
+    int tab;
+  } steps[] = {
+      {Qt::Key_Backtab, Qt::ShiftModifier, "btnPageDevice", 0}, {Qt::Key_Right, Qt::NoModifier, "btnPageVideo", 0},
+      {Qt::Key_Left, Qt::NoModifier, "btnPageDevice", 2},       {Qt::Key_Right, Qt::NoModifier, "btnPageVideo", 0},
+      {Qt::Key_Right, Qt::NoModifier, "btnPageAudio", 1},       {Qt::Key_Tab, Qt::NoModifier, "btnPageDevice", 1},
+      {Qt::Key_Tab, Qt::NoModifier, "listCatLeft", 1},
+  };
+  for (const auto& step : steps) {
+    toolkit_test::SendKey(widget, step.key, step.modifiers);
+    EXPECT_EQ(focusName(), step.focused);
+    EXPECT_EQ(chooser->ShownTab(), step.tab);
+  }
+  // Down on the categories shows the second category's profiles at once.
+  toolkit_test::SendKey(widget, Qt::Key_Down);
+  ASSERT_EQ(chooser->CategoryList()->GetCurSel(), 1);
+  auto* category = reinterpret_cast<convert::DisplayCategory*>(chooser->CategoryList()->GetItemAt(1)->GetTag());
+  ASSERT_GT(chooser->ProfileList()->GetCount(), 1);
+  auto* firstShown = reinterpret_cast<convert::EncParamInfo*>(chooser->ProfileList()->GetItemAt(0)->GetTag());
+  EXPECT_EQ(firstShown->categoryId, category->id);
+
+  toolkit_test::SendKey(widget, Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "listCatRight");
+  toolkit_test::SendKey(widget, Qt::Key_Down);
+  toolkit_test::SendKey(widget, Qt::Key_Down);
+  ASSERT_EQ(chooser->ProfileList()->GetCurSel(), 1);
+  EXPECT_NE(ui::CAppMenu::LastShown(), nullptr) << "moving in the lists keeps the chooser open";
+  auto* profile = reinterpret_cast<convert::EncParamInfo*>(chooser->ProfileList()->GetItemAt(1)->GetTag());
+  const int profileId = profile->profileId;
+  toolkit_test::SendKey(widget, Qt::Key_Return);
+  ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 5000)) << "Enter chooses and closes";
+  EXPECT_EQ(app::Settings().GetCatRightIndex(), profileId);
+  EXPECT_EQ(app::Settings().GetCatTabIndex(), 1);
+
+  ui::CAppMenuEx* again = OpenChooser(fixture);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetPaintManager()->GetFocus(), again->ProfileList()) << "the stored profile is where the keys start";
+  toolkit_test::SendKey(again->GetHWND(), Qt::Key_Escape);
+  EXPECT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 5000)) << "Escape closes the chooser";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/MenuPlacement.h"
 #include "ui/toolkit/CCheckBoxUI.h"
 #include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CListContainerElementUI.h"
 
 namespace {
 
@@ -88,6 +89,42 @@ TEST(CAppMenuTest, TopmostItemTogglesTheWindowAndTheSetting) {
   menu->HandleMessage(toolkit::WM_MOUSEMOVE, 0, toolkit::MakePointParam(at.x, at.y));
   menu->HandleMessage(toolkit::WM_LBUTTONDOWN, 0, toolkit::MakePointParam(at.x, at.y));
   menu->HandleMessage(toolkit::WM_LBUTTONUP, 0, toolkit::MakePointParam(at.x, at.y));
+  ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000)) << "the menu closes";
+  EXPECT_TRUE(fixture.Window().IsTopmost());
+  EXPECT_EQ(app::Settings().topmost.intValue, 1);
+}
+
+// The arrows walk the menu's items, over the separators and around its ends; Enter
+// chooses the one reached, as a click on it would.
+TEST(CAppMenuTest, ArrowsWalkTheItemsAndEnterChoosesOne) {
+  ui_test::MainWindowFixture fixture;
+  auto* menu = new ui::CAppMenu("menu.xml", &fixture.Window());
+  ASSERT_TRUE(menu->Init(fixture.Find("menubtn"), {100, 100}, 0));
+  toolkit_test::PumpEvents();
+  toolkit::CPaintManagerUI& pm = *menu->GetPaintManager();
+  const auto hotItems = [&] {
+    std::vector<std::string> names;
+    for (const char* name : {"menuSetting", "menuTopmost", "menuCheckUpdate", "menuViewHome", "menuEmailme", "menuExit",
+                             "menuAbout"}) {
+      auto* row = dynamic_cast<toolkit::CListContainerElementUI*>(pm.FindControl(name));
+      if (row && row->IsHot()) names.push_back(name);
+    }
+    return names;
+  };
+  const struct {
+    int key;
+    const char* hot;
+  } steps[] = {
+      {Qt::Key_Down, "menuSetting"}, {Qt::Key_Down, "menuTopmost"}, {Qt::Key_Down, "menuCheckUpdate"},
+      {Qt::Key_Up, "menuTopmost"},   {Qt::Key_End, "menuAbout"},    {Qt::Key_Down, "menuSetting"},
+      {Qt::Key_Up, "menuAbout"},     {Qt::Key_Up, "menuExit"},      {Qt::Key_Home, "menuSetting"},
+      {Qt::Key_Down, "menuTopmost"},
+  };
+  for (const auto& step : steps) {
+    toolkit_test::SendKey(menu->GetHWND(), step.key);
+    EXPECT_EQ(hotItems(), std::vector<std::string>{step.hot});
+  }
+  toolkit_test::SendKey(menu->GetHWND(), Qt::Key_Return);
   ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000)) << "the menu closes";
   EXPECT_TRUE(fixture.Window().IsTopmost());
   EXPECT_EQ(app::Settings().topmost.intValue, 1);

@@ -370,3 +370,35 @@ TEST(JobRowsTest, DroppedNamesTheCodePageCannotHoldAreReportedNotSkippedInSilenc
 }
 
 }  // namespace
+
+namespace {
+
+// Rows picked, then scrolled far away (their controls go) and back: still picked, and
+// removing takes exactly their jobs.
+TEST(JobRowsTest, SelectedRowsStaySelectedWhileTheirControlsComeAndGo) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  fixture.Drop({MakeEmptyFiles(fixture.MediaFolder() + "many/", 300)});
+  ASSERT_TRUE(fixture.WaitForRows(300, /*probed=*/false, 120000));
+  ui::JobRows& rows = *fixture.Window().Rows();
+  toolkit::CListUI* list = rows.List();
+  list->SelectWithKeys(1, 0);
+  list->SelectWithKeys(3, toolkit::MK_CONTROL);
+  list->SelectWithKeys(299, toolkit::MK_CONTROL);
+  list->SetScrollPos({0, list->GetScrollRange().cy});
+  fixture.Grab();
+  ASSERT_EQ(list->GetItemAt(1)->FindControlByName("lblName"), nullptr) << "the first rows gave their controls back";
+  list->SetScrollPos({0, 0});
+  fixture.Grab();
+  ASSERT_NE(list->GetItemAt(1)->FindControlByName("lblName"), nullptr);
+  EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int>{1, 3, 299}));
+  fixture.Key(Qt::Key_Delete);
+  ASSERT_EQ(rows.RowCount(), 297);
+  ExpectListInStepWithJobs(fixture, true);
+  const auto jobs = fixture.Window().Jobs()->Snapshot();
+  EXPECT_EQ(jobs[0]->name, "clip00000.mp4");
+  EXPECT_EQ(jobs[1]->name, "clip00002.mp4");
+  EXPECT_EQ(jobs[2]->name, "clip00004.mp4");
+  EXPECT_EQ(jobs.back()->name, "clip00298.mp4");
+}
+
+}  // namespace

@@ -132,13 +132,23 @@ toolkit::CControlUI* MainWindowFixture::Find(const std::string& name) {
   return window_->GetPaintManager()->FindControl(name);
 }
 
-void MainWindowFixture::Click(toolkit::CControlUI* control) {
+void MainWindowFixture::Key(int qtKey, Qt::KeyboardModifiers modifiers) {
+  toolkit_test::SendKey(window_->GetHWND(), qtKey, modifiers);
+  toolkit_test::PumpEvents();
+}
+
+std::string MainWindowFixture::FocusName() {
+  toolkit::CControlUI* focus = window_->GetPaintManager()->GetFocus();
+  return focus ? focus->GetName() : "";
+}
+
+void MainWindowFixture::Click(toolkit::CControlUI* control, int keyState) {
   if (!control) return;
   window_->GetPaintManager()->UpdateLayout();
   const toolkit::UiPoint at = toolkit_test::Centre(control);
   const toolkit::LPARAM point = toolkit::MakePointParam(at.x, at.y);
   window_->HandleMessage(toolkit::WM_MOUSEMOVE, 0, point);
-  window_->HandleMessage(toolkit::WM_LBUTTONDOWN, 0, point);
+  window_->HandleMessage(toolkit::WM_LBUTTONDOWN, keyState, point);
   window_->HandleMessage(toolkit::WM_LBUTTONUP, 0, point);
   toolkit_test::PumpEvents();
 }

@@ -60,8 +60,13 @@ class MainWindowFixture {
   void SetArguments(std::vector<std::string> arguments) { options_.arguments = std::move(arguments); }
 
   toolkit::CControlUI* Find(const std::string& name);
-  // A click as the mouse gives it, at the control's centre.
-  void Click(toolkit::CControlUI* control);
+  // A click as the mouse gives it, at the control's centre, with Ctrl or Shift held
+  // (toolkit::MK_CONTROL, MK_SHIFT) when asked.
+  void Click(toolkit::CControlUI* control, int keyState = 0);
+  // A key on the window, as Qt reports it.
+  void Key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // The name of the control with the keyboard focus; empty for none.
+  std::string FocusName();
   void Click(const std::string& name) { Click(Find(name)); }
   // The window as the user sees it.
   QImage Grab();

@@ -235,4 +235,55 @@ TEST_F(RealDisplayTest, StartButtonClickedOnTheDisplayConvertsTheFileNamedOnTheC
   EXPECT_FALSE(program_.Running());
 }
 
+// The same job without a pointer: Tab to the format button, Enter opens the chooser, Tab
+// and Down reach the first profile of the first video category, Enter chooses it; Tab on
+// to the start button and Enter converts.
+TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommandLine) {
+  convert::CategoryList categories;
+  convert::ProfileList profiles;
+  convert::LoadProfiles(categories, profiles);
+  const auto videoCategories = convert::CategoriesOfTab(categories, 0);
+  ASSERT_FALSE(videoCategories.empty());
+  const std::string title = videoCategories.front()->title;
+  // Nothing stored: the chooser opens at the video tab's first category.
+  WriteSettings({0, 0, 0, ""});
+  const std::string clip = folder_.File("media/clip.mp4");
+  ASSERT_TRUE(ui_test::MakeClip(clip, "320x180", 1.0));
+
+  ui_test::XvfbDisplay display;
+  ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
+  ASSERT_TRUE(StartProgram(display.Name(), {clip}));
+  std::string window;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        window = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
+        return !window.empty() || !program_.Running();
+      },
+      kWindowCap));
+  ASSERT_TRUE(program_.Running());
+  window = window.substr(0, window.find('\n'));
+  ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "the clip was never probed";
+
+  const auto keys = [&](std::vector<std::string> names) {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "150"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    RunOnDisplay(display.Name(), argv);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  };
+  RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
+  // Logo, page tab, the four caption buttons, add, the list, clear, remove: the eleventh
+  // stop is the format button.
+  keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
+  keys({"Tab", "Down", "Return"});
+  RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
+  // Open folder, choose folder, start.
+  keys({"Tab", "Tab", "Tab", "Return"});
+
+  const std::string output = Output() + "clip." + title;
+  const bool converted = WaitFor([&] { return fs::exists(output); }, kConversionCap);
+  ASSERT_TRUE(converted) << "no " << output << "; the screen: " << SaveScreen(display.Name(), "1280x800");
+  EXPECT_NE(convert_test::Report(output).find("Duration: 00:00:01"), std::string::npos);
+  EndProgram();
+}
+
 }  // namespace
