@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+
 #include "app/APPCONFIG.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -128,6 +131,39 @@ TEST(CAppMenuTest, ArrowsWalkTheItemsAndEnterChoosesOne) {
   ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000)) << "the menu closes";
   EXPECT_TRUE(fixture.Window().IsTopmost());
   EXPECT_EQ(app::Settings().topmost.intValue, 1);
+}
+
+// A screen reader meets the menu as a popup menu of named items, the rules between them
+// as separators, "keep on top" as a checkable item, and presses an item as a click would.
+TEST(CAppMenuTest, AScreenReaderReadsAndPressesTheItems) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  auto* menu = new ui::CAppMenu("menu.xml", &fixture.Window());
+  ASSERT_TRUE(menu->Init(fixture.Find("menubtn"), {100, 100}, 0));
+  toolkit_test::PumpEvents();
+  menu->GetPaintManager()->UpdateLayout();
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(menu->GetHWND());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::PopupMenu);
+  ASSERT_EQ(window->childCount(), 1);
+  QAccessibleInterface* items = window->child(0);
+  std::vector<std::pair<QAccessible::Role, std::string>> seen;
+  for (int i = 0; i < items->childCount(); ++i)
+    seen.emplace_back(items->child(i)->role(), items->child(i)->text(QAccessible::Name).toStdString());
+  const std::vector<std::pair<QAccessible::Role, std::string>> expected = {
+      {QAccessible::MenuItem, "Options"},   {QAccessible::MenuItem, "Keep on top"},
+      {QAccessible::Separator, ""},         {QAccessible::MenuItem, "Updates"},
+      {QAccessible::MenuItem, "Home page"}, {QAccessible::MenuItem, "Feedback"},
+      {QAccessible::Separator, ""},         {QAccessible::MenuItem, "Exit"},
+      {QAccessible::Separator, ""},         {QAccessible::MenuItem, "About"},
+  };
+  EXPECT_EQ(seen, expected);
+  QAccessibleInterface* topmost = items->child(1);
+  EXPECT_TRUE(topmost->state().checkable);
+  EXPECT_FALSE(topmost->state().checked);
+  ASSERT_NE(topmost->actionInterface(), nullptr);
+  topmost->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 2000)) << "the menu closes";
+  EXPECT_TRUE(fixture.Window().IsTopmost());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "ui/toolkit/AccessibleBridge.h"
+#include "ui/toolkit/CCheckBoxUI.h"
 #include "ui/toolkit/CListContainerElementUI.h"
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
@@ -22,6 +23,13 @@ bool InMenu(const CListUI* list) {
   CPaintManagerUI* manager = list->GetManager();
   CWindowWnd* window = manager ? manager->GetPaintWindow() : nullptr;
   return window && window->GetKind() == CWindowWnd::Kind::Menu;
+}
+
+// The check box a row holds (a menu's "keep on top"); pressing the row presses it.
+CCheckBoxUI* CheckBoxOf(CControlUI* row) {
+  for (CControlUI* child : AccessibleBridge::ExposedChildren(row))
+    if (auto* box = dynamic_cast<CCheckBoxUI*>(child)) return box;
+  return nullptr;
 }
 
 }  // namespace
@@ -80,6 +88,10 @@ QRect AccessibleListRow::rect() const {
 }
 
 QAccessible::Role AccessibleListRow::role() const {
+  // A disabled row without words is a rule between groups of items.
+  CControlUI* row = list_->GetItemAt(index_);
+  if (row && !row->IsEnabled() && !list_->GetAccessibleRows().IsSet() && AccessibleBridge::RowText(row).empty())
+    return QAccessible::Separator;
   return InMenu(list_) ? QAccessible::MenuItem : QAccessible::ListItem;
 }
 
@@ -96,6 +108,10 @@ QAccessible::State AccessibleListRow::state() const {
   state.disabled = !list_->IsEnabled() || (row && !row->IsEnabled());
   state.focused = InMenu(list_) ? row && row->IsHot() : list_->IsFocused() && list_->GetCurSel() == index_;
   state.offscreen = rect().isEmpty();
+  if (CCheckBoxUI* box = CheckBoxOf(row)) {
+    state.checkable = true;
+    state.checked = box->IsSelected();
+  }
   return state;
 }
 
@@ -108,7 +124,9 @@ QStringList AccessibleListRow::actionNames() const { return {pressAction()}; }
 
 void AccessibleListRow::doAction(const QString& actionName) {
   if (actionName != pressAction() || !isValid() || !list_->IsEnabled()) return;
-  if (CControlUI* row = list_->GetItemAt(index_)) row->Activate();
+  CControlUI* row = list_->GetItemAt(index_);
+  if (CCheckBoxUI* box = CheckBoxOf(row)) box->Activate();
+  else if (row) row->Activate();
 }
 
 }  // namespace toolkit
