@@ -266,7 +266,11 @@ void AccessibleBridge::StateChanged(CControlUI* control, QAccessible::State chan
 
 void AccessibleBridge::RowStateChanged(CListUI* list, int index, QAccessible::State changed) {
   if (!Announcing()) return;
-  if (QAccessibleInterface* iface = ForRow(list, index)) {
+  // Only rows a screen reader has met: selecting every row of a long list must not make
+  // an interface for each.
+  auto known = Ids().rows.find({list, index});
+  if (known == Ids().rows.end()) return;
+  if (QAccessibleInterface* iface = QAccessible::accessibleInterface(known->second)) {
     QAccessibleStateChangeEvent event(iface, changed);
     Raise(event);
     if (changed.focused && iface->state().focused) {

@@ -148,6 +148,7 @@ void CListUI::SelectRange(int from, int to) {
   m_iAnchor = from;
   m_iCurSel = to;
   EnsureVisible(to);
+  if (IsFocused() && old != to) AccessibleBridge::FocusChanged(this);
   if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, to, old);
 }
 
@@ -158,6 +159,7 @@ void CListUI::ToggleItem(int index) {
   row->SetSelectedState(!row->IsSelected());
   m_iAnchor = index;
   m_iCurSel = index;
+  if (IsFocused() && old != index) AccessibleBridge::FocusChanged(this);
   if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, index, old);
 }
 
