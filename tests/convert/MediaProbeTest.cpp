@@ -56,6 +56,28 @@ TEST(MediaProbeTest, ParseVideoResolutionFindsTheSizeField) {
   }
 }
 
+// A file's name is printed in the report's header line; what it says is no answer.
+TEST(MediaProbeTest, TheSourcesNameInTheReportIsNotReadAsItsDurationOrSize) {
+  const std::string body = std::string("  Duration: 00:00:02.00, start: 0.000000, bitrate: 90 kb/s\n") + kVideoLine;
+  struct Case {
+    std::string name, duration, resolution;
+  } cases[] = {
+      {"/m/clip, Video: h264, 4x4000, x.mp4", "00:00:02", "1920x1080"},
+      {"/m/Duration: 09:59:59.mp4", "00:00:02", "1920x1080"},
+      {"/m/a\n  Duration: 09:59:59\n    Stream #0:0: Video: h264, yuv420p, 4x4000, x.mp4", "00:00:02", "1920x1080"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string report = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '" + c.name + "':\n" + body;
+    EXPECT_EQ(convert::ParseDuration(report), c.duration);
+    EXPECT_EQ(convert::ParseVideoResolution(report), c.resolution);
+  }
+  // A file that is no media: the report is only the name and the reason.
+  const std::string failed = "/m/Duration: 09:59:59.mp4: Invalid data found when processing input\n";
+  EXPECT_EQ(convert::ParseDuration(failed), "00:00:10");
+  EXPECT_EQ(convert::ParseVideoResolution("/m/x, Video: h264, 4x4000, x.mp4: Invalid data\n"), "");
+}
+
 TEST(MediaProbeTest, ParseSizeAndScaleToWidth) {
   struct SizeCase {
     std::string text;
