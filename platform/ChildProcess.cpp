@@ -104,7 +104,12 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &empty);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.ownProcessGroup) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -123,6 +128,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
     return false;
   }
   pid_ = pid;
+  ownGroup_ = options.ownProcessGroup;
   reaped_ = false;
   inputFd_ = inPipe[1];
   outputFd_ = outPipe[0];
@@ -247,7 +253,10 @@ bool ChildProcess::WaitFor(int timeoutMs, int& status) {
 
 void ChildProcess::Kill() {
   std::lock_guard<std::mutex> guard(reapLock_);
-  if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+  if (pid_ <= 0 || reaped_) return;
+  // The group has the child's id while the child is not collected: it cannot be another's.
+  if (ownGroup_) kill(-pid_, SIGKILL);
+  kill(pid_, SIGKILL);
 }
 
 bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory) {

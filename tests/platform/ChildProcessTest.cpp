@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -96,4 +98,37 @@ TEST(ChildProcessTest, InputPipeFeedsTheChildAndAGoneChildCostsNoSignal) {
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+// A shell command's own children go with it when it leads its group, and only then.
+TEST(ChildProcessTest, KillEndsTheGroupOfAChildThatLeadsOne) {
+  for (bool ownGroup : {true, false}) {
+    SCOPED_TRACE(ownGroup);
+    platform::ChildProcess::Options options;
+    options.captureOutput = true;
+    options.ownProcessGroup = ownGroup;
+    platform::ChildProcess shell;
+    // The grandchild's output goes elsewhere, so the pipe ends with the shell's line.
+    ASSERT_TRUE(shell.Start({"/bin/sh", "-c", "sleep 100 >/dev/null & echo $!; wait"}, options));
+    std::string line;
+    char c;
+    while (read(shell.OutputFd(), &c, 1) == 1 && c != '\n') line += c;
+    const pid_t grandchild = static_cast<pid_t>(std::stoi(line));
+    shell.Kill();
+    shell.Wait();
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+      // A killed grandchild may stay a zombie of whoever adopted it: its state tells.
+      FILE* stat = std::fopen(("/proc/" + std::to_string(grandchild) + "/stat").c_str(), "r");
+      char state = 'X';
+      if (stat) {
+        if (std::fscanf(stat, "%*d %*s %c", &state) != 1) state = 'X';
+        std::fclose(stat);
+      }
+      gone = state == 'X' || state == 'Z';
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(gone, ownGroup);
+    if (!gone) kill(grandchild, SIGKILL);
+  }
 }
