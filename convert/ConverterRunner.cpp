@@ -15,6 +15,7 @@ std::string RunCaptured(const ConverterCommand& command, StopSwitch* stop) {
   platform::ChildProcess::Options options;
   options.captureOutput = true;
   options.mergeErrorIntoOutput = true;
+  options.dieWithParent = true;  // a killed program leaves no converter behind
   if (!child.Start(command.arguments, options)) return {};
   const StopSwitch::Registration registration(stop, child);
 
@@ -37,6 +38,7 @@ bool RunAndWait(const ConverterCommand& command, int timeLimitMs, StopSwitch* st
   platform::ChildProcess child;
   platform::ChildProcess::Options options;
   options.discardOutput = true;
+  options.dieWithParent = true;  // a killed program leaves no converter behind
   if (!child.Start(command.arguments, options)) return false;
   const StopSwitch::Registration registration(stop, child);
   if (timeLimitMs < 0) {

@@ -23,6 +23,10 @@ class ChildProcess {
     // The child leads a process group of its own, and Kill ends the whole group: what a
     // shell command started goes with it.
     bool ownProcessGroup = false;
+    // The child is killed when the thread that started it ends, the process killed
+    // outright included. Only for a child its starter waits for: one kept past the
+    // starting thread would die with it.
+    bool dieWithParent = false;
   };
 
   ChildProcess() = default;

@@ -189,6 +189,21 @@ TEST_F(TovanixCliTest, AStopSignalEndsTheBatchAndLeavesNothingBehind) {
     EXPECT_EQ(hiddenOutputs(), 0);
     EXPECT_FALSE(std::filesystem::exists(folder.File("out/long.WEBM")));
   }
+  // Killed outright, the program can clean nothing up; its converter still ends with it.
+  platform::ChildProcess cli;
+  platform::ChildProcess::Options options;
+  options.discardOutput = true;
+  options.workingDirectory = folder.Path();
+  ASSERT_TRUE(cli.Start({folder.File("tovanix-cli"), "--format", "webm", "--output", "out", "--workers", "1", "in"},
+                        options));
+  std::vector<int> converters;
+  ASSERT_TRUE(convert_test::WaitUntil([&] {
+    converters = convert_test::ChildProcessesNamed("ffmpeg", cli.Pid());
+    return !converters.empty();
+  }));
+  kill(cli.Pid(), SIGKILL);
+  cli.Wait();
+  EXPECT_TRUE(convert_test::WaitUntil([&] { return convert_test::ProcessEnded(converters[0]); }, 5000));
 }
 
 }  // namespace

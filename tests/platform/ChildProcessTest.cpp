@@ -132,3 +132,38 @@ TEST(ChildProcessTest, KillEndsTheGroupOfAChildThatLeadsOne) {
     if (!gone) kill(grandchild, SIGKILL);
   }
 }
+
+// A converter must not outlive the program that waits for it, even one killed outright;
+// other children (an opened document, a detached command) live on.
+TEST(ChildProcessTest, AChildMeantToDieWithItsStarterEndsWhenTheStartingThreadDoes) {
+  for (bool dieWithParent : {true, false}) {
+    SCOPED_TRACE(dieWithParent);
+    pid_t pid = -1;
+    std::thread starter([&] {
+      platform::ChildProcess child;
+      platform::ChildProcess::Options options;
+      options.dieWithParent = dieWithParent;
+      options.captureOutput = true;
+      ASSERT_TRUE(child.Start({"sh", "-c", "echo started; exec sleep 100"}, options));
+      char c;
+      ASSERT_EQ(read(child.OutputFd(), &c, 1), 1);  // it runs: the exec is done
+      pid = child.Pid();
+      // Leaves without waiting: the destructor hands the child to a reaper.
+    });
+    starter.join();
+    ASSERT_GT(pid, 0);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+      ended = kill(pid, 0) != 0;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ended, dieWithParent);
+    if (!ended) kill(pid, SIGKILL);
+  }
+  platform::ChildProcess missing;
+  platform::ChildProcess::Options options;
+  options.dieWithParent = true;
+  errno = 0;
+  EXPECT_FALSE(missing.Start({"/no/such/program"}, options));
+  EXPECT_EQ(errno, ENOENT);
+}
