@@ -6,6 +6,7 @@
 #include "app/ProductIdentity.h"
 #include "ui/CMainWnd.h"
 #include "ui/QtTranslations.h"
+#include "ui/StopSignalWatcher.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
 namespace ui {
@@ -36,6 +37,9 @@ void AppWindowHost::CreateAndRunMainWindow() {
   window_ = std::make_unique<CMainWnd>(app::CommandLineImportPaths(arguments_));
   const uint32_t style = toolkit::UI_WNDSTYLE_FRAME;
   if (!window_->Create(nullptr, app::kBuiltInProductName, style, toolkit::WS_EX_ACCEPTFILES, 0, 0, 800, 500)) return;
+  // A stop signal ends the window as the user's exit does, only without the question:
+  // the batch stops, and its previews and hidden outputs are removed on the way out.
+  const StopSignalWatcher stopSignals([this](int) { window_->ExitWithoutConfirming(); });
   window_->ShowModal();
 }
 
