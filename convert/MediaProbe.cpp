@@ -13,6 +13,7 @@
 #include "convert/ConverterRunner.h"
 #include "convert/FailureReason.h"
 #include "convert/PreviewBox.h"
+#include "convert/PreviewLeftovers.h"
 #include "convert/ProbeServicePool.h"
 #include "convert/StopSwitch.h"
 
@@ -42,6 +43,8 @@ std::string NewPreviewPath() {
   const std::string reservation = app::TempFileName("PRE");
   const std::string suffix = ".tmp";
   if (reservation.size() < suffix.size()) return {};
+  // Marked as this process's, so a later start can remove what a killed run left.
+  PreviewLeftovers::Mark(reservation);
   // Only the name's own ending: the temporary folder may hold ".tmp" in its name too.
   return reservation.substr(0, reservation.size() - suffix.size()) + ".jpg";
 }

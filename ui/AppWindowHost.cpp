@@ -4,6 +4,8 @@
 
 #include "app/DeleteOnRequest.h"
 #include "app/ProductIdentity.h"
+#include "convert/PreviewLeftovers.h"
+#include "platform/FileSystem.h"
 #include "ui/CMainWnd.h"
 #include "ui/QtTranslations.h"
 #include "ui/StopSignalWatcher.h"
@@ -31,6 +33,8 @@ void AppWindowHost::CreateAndRunMainWindow() {
   // "delete PATH" only removes that file in the background; everything else named on the
   // command line is imported.
   app::StartDeleteOnRequest(arguments_);
+  // Preview frames of a run that was killed outright are removed nowhere else.
+  convert::PreviewLeftovers::RemoveFromEndedRuns(platform::TempDirectory());
   // The pack is chosen by now: Qt's dialogs speak the window's language.
   qtTexts_ = std::make_unique<QtTranslations>();
   qtTexts_->Install(QtTranslations::WindowLocale());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -218,6 +219,11 @@ TEST(MediaProbeTest, TheProbeServiceAnswersForTheConverter) {
     EXPECT_EQ(width, 136);
     EXPECT_EQ(height, 76);
     EXPECT_TRUE(std::filesystem::exists(convert::PreviewReservationPath(preview)));
+    // Marked as this process's, so a later start can tell a killed run's frames.
+    EXPECT_EQ(TestFolder::Read(convert::PreviewReservationPath(preview)).rfind("tovanix preview frame of process " +
+                                                                                std::to_string(getpid()) + " ",
+                                                                            0),
+              0u);
     std::filesystem::remove(preview);
     std::filesystem::remove(convert::PreviewReservationPath(preview));
   }
