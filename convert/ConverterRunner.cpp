@@ -45,7 +45,11 @@ bool RunAndWait(const ConverterCommand& command, int timeLimitMs, StopSwitch* st
     child.Wait();
   } else {
     int status = 0;
-    child.WaitFor(timeLimitMs, status);
+    // At the limit the child is ended: left running it would keep its memory and a core.
+    if (!child.WaitFor(timeLimitMs, status)) {
+      child.Kill();
+      child.Wait();
+    }
   }
   return true;
 }

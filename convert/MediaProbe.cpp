@@ -22,6 +22,10 @@ namespace {
 
 constexpr const char* kWhiteSpace = " \t\r\n";
 
+// The converter's preview frame when the probe service gave none: a file declaring a huge
+// picture can take it many seconds and gigabytes, once per file probed at the same time.
+constexpr int kPreviewFallbackLimitMs = 10000;
+
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(kWhiteSpace);
   if (first == std::string::npos) return {};
@@ -209,7 +213,7 @@ std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop) 
   if (jpegPath.empty()) return {};
   ProbeAnswer answer;
   if (!AskProbeService(mediaPath, jpegPath, stop, answer) && !Stopped(stop)) {
-    RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
+    RunAndWait(PreviewCommand(mediaPath, jpegPath), kPreviewFallbackLimitMs, stop);
   }
   return jpegPath;
 }
@@ -225,7 +229,7 @@ ProbeWithPreview ProbeMediaWithPreview(const std::string& mediaPath, StopSwitch*
   if (Stopped(stop)) return result;
   result.report = RunCaptured(ProbeCommand(mediaPath), stop);
   if (!result.previewPath.empty() && !Stopped(stop)) {
-    RunAndWait(PreviewCommand(mediaPath, result.previewPath), kNoTimeLimit, stop);
+    RunAndWait(PreviewCommand(mediaPath, result.previewPath), kPreviewFallbackLimitMs, stop);
   }
   return result;
 }

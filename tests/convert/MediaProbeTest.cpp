@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -155,6 +156,16 @@ TEST(MediaProbeTest, RunCapturedKeepsLongOutputInOrderAndCutsChunksAtZeroBytes) 
   EXPECT_EQ(convert::RunCaptured({"", {"/nonexistent/ffmpeg", "-i", "x"}}), "");
   EXPECT_FALSE(convert::RunAndWait({"", {"/nonexistent/ffmpeg"}}, convert::kNoTimeLimit));
   EXPECT_TRUE(convert::RunAndWait({"", {"/bin/true"}}, convert::kNoTimeLimit));
+
+  // A child past its limit is ended, not left running on.
+  TestFolder folder;
+  const std::string pidFile = folder.File("pid");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(convert::RunAndWait({"", {"/bin/sh", "-c", "echo $$ > " + pidFile + "; exec sleep 100"}}, 500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const int pid = std::atoi(TestFolder::Read(pidFile).c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(convert_test::WaitUntil([&] { return convert_test::ProcessEnded(pid); }, 5000));
 }
 
 TEST(MediaProbeTest, ProbeAndPreviewOfARealClip) {
