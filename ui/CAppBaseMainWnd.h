@@ -61,6 +61,8 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   virtual void MinimizeWindow();
   // Asked before the window closes; false keeps it open.
   virtual bool ConfirmExit() { return true; }
+  // Ends the program as ExitApp does, without asking: the system asked for the end.
+  void ExitWithoutConfirming();
 
   void ShowBalloon(const std::string& text);
   // The tray icon's tip; empty gives the product name back.
