@@ -63,7 +63,7 @@ for t in $selected; do
   echo "== $t: ${seconds}s" >&2
   before=$(ls "$findings" | wc -l)
   "$build/tests/fuzz/fuzz_$t" "${options[@]}" "$work" "${seeds[@]}" 2>&1 | tee "$build/$t.log" |
-    grep -E '^(#[0-9]+ +(INITED|DONE)|==[0-9]+==ERROR|SUMMARY|stat::number_of_executed_units|artifact_prefix|Test unit written)' >&2 || true
+    grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|==[0-9]+==ERROR|SUMMARY|stat::number_of_executed_units|artifact_prefix|Test unit written)' >&2 || true
   if [ "$(ls "$findings" | wc -l)" -gt "$before" ] || grep -q 'Test unit written' "$build/$t.log"; then
     mkdir -p "$fuzz_dir/regressions/$t"
     for finding in "$findings"/*; do

@@ -15,6 +15,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
+// libFuzzer fails an input that asks for more than its memory limit at once (2 GB by
+// default); the replay holds the kept findings to the same bound.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=2048"; }
+
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   std::vector<std::filesystem::path> inputs;
