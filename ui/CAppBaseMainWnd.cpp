@@ -353,6 +353,7 @@ void CAppBaseMainWnd::Notify(toolkit::TNotifyUI& msg) {
   else if (name == "minbtn") MinimizeWindow();
   else if (name == "maxbtn") SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_MAXIMIZE, 0);
   else if (name == "restorebtn") SendMessage(toolkit::WM_SYSCOMMAND, toolkit::SC_RESTORE, 0);
+  else if (name == "menubtn" && m_PaintManager.ShowsFocusRing()) PopupMenuBelow("menu.xml", 0, this, msg.pSender);
   else if (name == "menubtn") PopupMenu("menu.xml", 0, this, msg.pSender);
   else if (name == "btnShare") PopupMenu("menushare.xml", 1, this, msg.pSender);
   else if (name == "btnHelp") ShowHelp();
@@ -367,13 +368,38 @@ void CAppBaseMainWnd::Notify(toolkit::TNotifyUI& msg) {
   else if (name == "btnSelSavePath") ChooseOutputFolder();
 }
 
-toolkit::LRESULT CAppBaseMainWnd::MessageHandler(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM, bool& bHandled) {
-  // F1 opens the help; every other key (Escape too) is left to the controls.
-  if (uMsg == toolkit::WM_KEYDOWN && wParam == toolkit::VK_F1) {
+toolkit::LRESULT CAppBaseMainWnd::MessageHandler(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam,
+                                                 bool& bHandled) {
+  // F1 opens the help, the shortcuts act; every other key (Escape too) is left to the
+  // controls, so Escape never closes the main window.
+  if (uMsg != toolkit::WM_KEYDOWN) return 0;
+  if (wParam == toolkit::VK_F1) {
     ShowHelpFile();
+    bHandled = true;
+  } else if (HandleShortcut(static_cast<int>(wParam), static_cast<int>(lParam))) {
     bHandled = true;
   }
   return 0;
+}
+
+bool CAppBaseMainWnd::HandleShortcut(int key, int keyState) {
+  const bool ctrl = keyState & toolkit::MK_CONTROL;
+  if (ctrl && key == 'Q') {
+    ExitApp();
+    return true;
+  }
+  if (key == toolkit::VK_APPS || (key == toolkit::VK_F10 && (keyState & toolkit::MK_SHIFT))) {
+    m_PaintManager.SetShowsFocusRing(true);
+    OpenMenuAtFocus();
+    return true;
+  }
+  return false;
+}
+
+void CAppBaseMainWnd::OpenMenuAtFocus() {
+  toolkit::CControlUI* anchor = m_PaintManager.GetFocus();
+  if (!anchor) anchor = m_PaintManager.FindControl("menubtn");
+  PopupMenuBelow("menu.xml", 0, this, anchor);
 }
 
 void CAppBaseMainWnd::SyncCaptionButtons() {

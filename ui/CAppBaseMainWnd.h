@@ -63,6 +63,11 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   virtual bool ConfirmExit() { return true; }
   // Ends the program as ExitApp does, without asking: the system asked for the end.
   void ExitWithoutConfirming();
+  // The window's keyboard shortcuts (keyState: MK_SHIFT, MK_CONTROL); false lets the key
+  // go on to the focused control. Here: Ctrl+Q exits, the Menu key and Shift+F10 open
+  // the menu at the focused control.
+  virtual bool HandleShortcut(int key, int keyState);
+  virtual void OpenMenuAtFocus();
 
   void ShowBalloon(const std::string& text);
   // The tray icon's tip; empty gives the product name back.

@@ -4,7 +4,11 @@
 #include "ui/DesktopCompositing.h"
 #include "ui/LanguagePass.h"
 #include "ui/MenuPlacement.h"
+#include "ui/toolkit/CButtonUI.h"
+#include "ui/toolkit/CContainerUI.h"
 #include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CListContainerElementUI.h"
+#include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/CDialogBuilder.h"
 
 namespace ui {
@@ -139,8 +143,12 @@ toolkit::LRESULT CAppMenu::HandleMessage(uint32_t message, toolkit::WPARAM wPara
       CloseShadow();
       break;
     case toolkit::WM_KEYDOWN:
-      if (wParam == toolkit::VK_ESCAPE) Close();
-      return 0;
+      if (wParam == toolkit::VK_ESCAPE) {
+        Close();
+        return 0;
+      }
+      if (OnMenuKey(static_cast<int>(wParam))) return 0;
+      break;
     case toolkit::WM_MOUSEWHEEL:
       return 0;
     default:
@@ -163,6 +171,77 @@ void CAppMenu::Notify(toolkit::TNotifyUI& msg) {
   }
 }
 
+bool CAppMenu::OpenedFromKeyboard() const { return m_pAnchorManager && m_pAnchorManager->ShowsFocusRing(); }
+
+toolkit::CListUI* CAppMenu::RowList() const {
+  for (toolkit::CControlUI* stop : m_pm.GetFocusOrder())
+    if (auto* list = dynamic_cast<toolkit::CListUI*>(stop)) return list;
+  return nullptr;
+}
+
+bool CAppMenu::OnMenuKey(int key) {
+  switch (key) {
+    case toolkit::VK_UP:
+    case toolkit::VK_DOWN:
+    case toolkit::VK_HOME:
+    case toolkit::VK_END:
+      MoveKeyRow(key);
+      return true;
+    case toolkit::VK_RETURN:
+    case toolkit::VK_SPACE:
+      ChooseKeyRow();
+      return true;
+    default:
+      // Nothing else reaches the menu's controls: the list would select, and a selection
+      // closes the menu.
+      return true;
+  }
+}
+
+namespace {
+
+// A menu row that can be chosen: separators are disabled and nameless.
+bool IsChoosable(toolkit::CControlUI* row) {
+  return row && row->IsVisible() && row->IsEnabled() && !row->GetName().empty();
+}
+
+}  // namespace
+
+void CAppMenu::MoveKeyRow(int key) {
+  toolkit::CListUI* list = RowList();
+  if (!list || list->GetCount() == 0) return;
+  const int count = list->GetCount();
+  const bool down = key == toolkit::VK_DOWN || key == toolkit::VK_HOME;
+  int row = key == toolkit::VK_HOME ? -1 : key == toolkit::VK_END ? count : m_keyRow;
+  // Up from nowhere starts at the bottom; the walk wraps around once.
+  if (row < 0 && key == toolkit::VK_UP) row = count;
+  for (int step = 0; step < count; ++step) {
+    row = down ? (row + 1) % count : (row - 1 + count) % count;
+    if (IsChoosable(list->GetItemAt(row))) break;
+  }
+  if (!IsChoosable(list->GetItemAt(row))) return;
+  if (auto* old = dynamic_cast<toolkit::CListContainerElementUI*>(list->GetItemAt(m_keyRow))) old->SetHot(false);
+  m_keyRow = row;
+  if (auto* current = dynamic_cast<toolkit::CListContainerElementUI*>(list->GetItemAt(row))) current->SetHot(true);
+}
+
+void CAppMenu::ChooseKeyRow() {
+  toolkit::CListUI* list = RowList();
+  toolkit::CControlUI* row = list ? list->GetItemAt(m_keyRow) : nullptr;
+  if (!IsChoosable(row)) return;
+  // A row holding a check box is chosen by pressing the box, as a click on it does.
+  if (auto* container = dynamic_cast<toolkit::CContainerUI*>(row)) {
+    for (int i = 0; i < container->GetCount(); ++i) {
+      if (auto* button = dynamic_cast<toolkit::CButtonUI*>(container->GetItemAt(i))) {
+        button->Activate();
+        return;
+      }
+    }
+  }
+  NotifyAnchor(row, "menuitem");
+  Close();
+}
+
 void CAppMenu::OnFinalMessage() {
   m_pm.RemoveNotifier(this);
   delete this;
@@ -172,6 +251,12 @@ void PopupMenu(const std::string& layoutFile, int menuKind, CAppBaseMainWnd* own
   if (!anchor) return;
   auto* menu = new CAppMenu(layoutFile, owner);
   menu->Init(anchor, toolkit::CWindowWnd::GetCursorPos(), menuKind);
+}
+
+void PopupMenuBelow(const std::string& layoutFile, int menuKind, CAppBaseMainWnd* owner, toolkit::CControlUI* anchor) {
+  if (!anchor) return;
+  auto* menu = new CAppMenu(layoutFile, owner);
+  menu->InitBelowAnchor(anchor, menuKind);
 }
 
 }  // namespace ui

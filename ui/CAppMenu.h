@@ -11,6 +11,10 @@
 #include "ui/toolkit/CWindowWnd.h"
 #include "ui/toolkit/UIEvents.h"
 
+namespace toolkit {
+class CListUI;
+}
+
 namespace ui {
 
 class CAppBaseMainWnd;
@@ -42,6 +46,11 @@ class CAppMenu : public toolkit::CWindowWnd, public toolkit::INotifyUI {
   std::string GetWindowClassName() const override { return "MenuWnd"; }
   void OnFinalMessage() override;
   virtual void OnMenuInit(toolkit::TNotifyUI& msg) { (void)msg; }
+  // A key the menu acts on itself (Up, Down, Home, End walk its rows; Enter and Space
+  // choose the current one); false hands it to the menu's controls.
+  virtual bool OnMenuKey(int key);
+  // Whether the menu was opened from the keyboard (it then starts with its focus shown).
+  bool OpenedFromKeyboard() const;
   // Queues a notification to the opening window's paint manager.
   void NotifyAnchor(toolkit::CControlUI* sender, const std::string& type, bool async = true,
                     toolkit::WPARAM wParam = 0, toolkit::LPARAM lParam = 0);
@@ -53,6 +62,9 @@ class CAppMenu : public toolkit::CWindowWnd, public toolkit::INotifyUI {
   void OnCreate();
   void PlaceInsideWorkArea();
   void CloseShadow();
+  void MoveKeyRow(int key);
+  void ChooseKeyRow();
+  toolkit::CListUI* RowList() const;
 
   std::string m_layoutFile;
   CAppBaseMainWnd* m_pOwner;
@@ -61,10 +73,14 @@ class CAppMenu : public toolkit::CWindowWnd, public toolkit::INotifyUI {
   toolkit::UiPoint m_position;
   bool m_dropFromAnchor = false;
   int m_menuKind = 0;
+  int m_keyRow = -1;
   std::unique_ptr<toolkit::CShadowWnd> m_shadow;
 };
 
 // Opens a menu layout at the pointer, anchored at a control of the owner.
 void PopupMenu(const std::string& layoutFile, int menuKind, CAppBaseMainWnd* owner, toolkit::CControlUI* anchor);
+// The same, dropped from the anchor control: a menu opened from the keyboard opens at the
+// focused control, wherever the pointer rests.
+void PopupMenuBelow(const std::string& layoutFile, int menuKind, CAppBaseMainWnd* owner, toolkit::CControlUI* anchor);
 
 }  // namespace ui

@@ -32,6 +32,10 @@ void CAppMenuEx::OnMenuInit(toolkit::TNotifyUI&) {
   settings.GetCatRightIndex(true);
   if (m_pTabButtons[tab]) m_pTabButtons[tab]->Selected(true, false);
   ShowTab(tab);
+  // The keyboard starts where the choice is made: the profiles, else the categories.
+  toolkit::CListUI* start = m_pListRight && m_pListRight->GetCurSel() >= 0 ? m_pListRight : m_pListLeft;
+  m_pm.SetShowsFocusRing(OpenedFromKeyboard());
+  if (start) start->SetFocus();
 }
 
 toolkit::CControlUI* CAppMenuEx::BuildRow(const char* layout, void* record) {
@@ -45,6 +49,7 @@ toolkit::CControlUI* CAppMenuEx::BuildRow(const char* layout, void* record) {
 
 void CAppMenuEx::ShowTab(int tab) {
   if (tab == m_tabShown) return;
+  m_filling = true;
   if (m_pListLeft) m_pListLeft->RemoveAll();
   app::APPCONFIG& settings = app::Settings();
   const int storedCategory = settings.GetCatLeftIndex();
@@ -72,10 +77,12 @@ void CAppMenuEx::ShowTab(int tab) {
     m_pListLeft->EnsureVisible(stored ? storedRow : 0);
   }
   ShowCategory(stored ? storedCategory : firstId);
+  m_filling = false;
 }
 
 void CAppMenuEx::ShowCategory(int categoryId) {
   if (!m_pListRight) return;
+  m_categoryShown = categoryId;
   m_pListRight->RemoveAll();
   const int storedProfile = app::Settings().GetCatRightIndex();
   int storedRow = -1;
@@ -111,7 +118,16 @@ void CAppMenuEx::ChooseProfile(convert::EncParamInfo* profile) {
 }
 
 void CAppMenuEx::Notify(toolkit::TNotifyUI& msg) {
-  if (msg.sType == toolkit::DUI_MSGTYPE_ITEMSELECT || msg.sType == toolkit::DUI_MSGTYPE_TABSELECT) return;
+  if (msg.sType == toolkit::DUI_MSGTYPE_ITEMSELECT) {
+    // A category reached with the arrows shows its profiles, as a click on it does.
+    if (msg.pSender == m_pListLeft && m_pListLeft && !m_filling) {
+      toolkit::CControlUI* row = m_pListLeft->GetItemAt(m_pListLeft->GetCurSel());
+      auto* category = row ? reinterpret_cast<convert::DisplayCategory*>(row->GetTag()) : nullptr;
+      if (category && category->id != m_categoryShown) ShowCategory(category->id);
+    }
+    return;
+  }
+  if (msg.sType == toolkit::DUI_MSGTYPE_TABSELECT) return;
   if (msg.sType == toolkit::DUI_MSGTYPE_CLICK) {
     const std::string& name = msg.pSender ? msg.pSender->GetName() : std::string();
     for (int i = 0; i < 3; ++i)

@@ -34,6 +34,9 @@ class CAppMenuEx : public CAppMenu {
 
  protected:
   void OnMenuInit(toolkit::TNotifyUI& msg) override;
+  // The chooser's keys go to its controls: Tab between the tabs and the lists, arrows in
+  // them, Enter on a profile chooses it.
+  bool OnMenuKey(int key) override { (void)key; return false; }
 
  private:
   // A chooser row of the layout, in the user's language, tagged with its record.
@@ -45,6 +48,9 @@ class CAppMenuEx : public CAppMenu {
   convert::CategoryList m_categories;
   convert::ProfileList m_profiles;
   int m_tabShown = -1;
+  // While a tab fills its lists, their selections are the filling's, not the user's.
+  bool m_filling = false;
+  int m_categoryShown = -1;
 };
 
 // Opens the chooser dropped from the format button: below it, or above it where the

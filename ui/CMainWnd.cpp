@@ -11,6 +11,7 @@
 #include "net/HttpClient.h"
 #include "ui/ShellOpenAsync.h"
 #include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CEditUI.h"
 #include "ui/toolkit/LayoutPageCallback.h"
 
 namespace ui {
@@ -138,6 +139,51 @@ void CMainWnd::Notify(toolkit::TNotifyUI& msg) {
   else if (name == "btnStart") batch_->OnStartClicked();
   else if (name == "lblProgress") rows_->HandleRowClick(msg);
   else if (name.size() > 6 && name.rfind("btnAds", 0) == 0) OpenFeedAddress(msg.pSender->GetUserData());
+}
+
+bool CMainWnd::PressButton(const char* name) {
+  toolkit::CControlUI* button = m_PaintManager.FindControl(name);
+  if (!button || !button->CanTakeKeyboardFocus()) return false;
+  return button->Activate();
+}
+
+bool CMainWnd::EditHasFocus() const {
+  auto* edit = dynamic_cast<toolkit::CEditUI*>(m_PaintManager.GetFocus());
+  return edit && !edit->IsReadOnly();
+}
+
+bool CMainWnd::HandleShortcut(int key, int keyState) {
+  if (!rows_) return CAppBaseMainWnd::HandleShortcut(key, keyState);
+  const bool ctrl = keyState & toolkit::MK_CONTROL;
+  // A shortcut whose button is not there now (an import or a batch runs) does nothing,
+  // and the key goes nowhere else either.
+  if (ctrl && key == 'O') {
+    if (!PressButton("btnAddFile")) PressButton("btnAddFileCenter");
+    return true;
+  }
+  if (ctrl && key == toolkit::VK_RETURN) {
+    PressButton("btnStart");
+    return true;
+  }
+  if (EditHasFocus()) return CAppBaseMainWnd::HandleShortcut(key, keyState);
+  if (!ctrl && key == toolkit::VK_DELETE) {
+    PressButton("btnDel");
+    return true;
+  }
+  if (ctrl && key == 'A') {
+    rows_->SelectAll();
+    return true;
+  }
+  return CAppBaseMainWnd::HandleShortcut(key, keyState);
+}
+
+void CMainWnd::OpenMenuAtFocus() {
+  toolkit::CControlUI* focus = m_PaintManager.GetFocus();
+  if (focus && focus->GetName() == "cmbConverTo" && chooser_) {
+    chooser_->OpenChooser();
+    return;
+  }
+  CAppBaseMainWnd::OpenMenuAtFocus();
 }
 
 void CMainWnd::Shutdown() {

@@ -29,6 +29,12 @@ class CMainWnd : public CAppBaseMainWnd {
   void BindControls() override;
   void OnTextsApplied() override {}
   bool ConfirmExit() override;
+  // Ctrl+O adds files, Delete removes the selected rows, Ctrl+A selects them all,
+  // Ctrl+Return starts or stops; each does what its button does, and only while the
+  // button is there to press.
+  bool HandleShortcut(int key, int keyState) override;
+  // On the format button the menu is the format chooser.
+  void OpenMenuAtFocus() override;
 
   // Takes the window's workers down, in an order in which none of them can wait on the
   // window or touch what is already gone; then destroys the window. Interface thread;
@@ -45,6 +51,10 @@ class CMainWnd : public CAppBaseMainWnd {
 
  private:
   bool HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam);
+  // Presses the named button as a click would; false when it is hidden or disabled.
+  bool PressButton(const char* name);
+  // Keys typed into an edit are its own, not shortcuts.
+  bool EditHasFocus() const;
 
   std::vector<std::string> importPaths_;
   // The target the batch converts to: written by the chooser, read by the rows.

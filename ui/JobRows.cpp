@@ -266,15 +266,22 @@ void JobRows::ForgetRow(convert::ConversionJob* job, toolkit::CControlUI* row) {
 
 void JobRows::RemoveSelected() {
   if (!list_) return;
-  const int selected = list_->GetCurSel();
-  if (selected < 0) return;
-  toolkit::CControlUI* row = list_->GetItemAt(selected);
-  auto* job = row ? reinterpret_cast<convert::ConversionJob*>(row->GetTag()) : nullptr;
-  ForgetRow(job, row);
-  if (job) jobs_.Remove(job);
-  list_->RemoveAt(selected);
+  const std::vector<int> selected = list_->GetSelectedIndexes();
+  if (selected.empty()) return;
+  // From the bottom up, so the indexes still to go stay where they are.
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    toolkit::CControlUI* row = list_->GetItemAt(*it);
+    auto* job = row ? reinterpret_cast<convert::ConversionJob*>(row->GetTag()) : nullptr;
+    ForgetRow(job, row);
+    if (job) jobs_.Remove(job);
+    list_->RemoveAt(*it);
+  }
   ShowListOrGuide();
   ShowRowCount();
+}
+
+void JobRows::SelectAll() {
+  if (list_ && list_->IsVisible()) list_->SelectAllItems();
 }
 
 void JobRows::Clear() {

@@ -56,7 +56,9 @@ class JobRows {
   void OnJobAdded(convert::ConversionJob* job);
   void OnProbeEnded(convert::ConversionJob* job);
   void ApplySelection(const convert::EncParamInfo& profile);
+  // Every selected row (one, or several picked with Ctrl, Shift or Ctrl+A).
   void RemoveSelected();
+  void SelectAll();
   void Clear();
   int RowCount() const;
   toolkit::CListUI* List() const { return list_; }

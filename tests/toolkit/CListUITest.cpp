@@ -403,3 +403,90 @@ TEST(CListUIPopup, ClickingARowOfAListInAPopupSelectsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step of the selection table: a press on a row's label (with Ctrl or Shift) or a key.
+struct SelectionStep {
+  enum Kind { kClick, kKey } kind;
+  int value;     // row index or virtual key
+  int keyState;  // MK_SHIFT, MK_CONTROL
+};
+
+SelectionStep ClickRow(int row, int keyState = 0) { return {SelectionStep::kClick, row, keyState}; }
+SelectionStep Key(int key, int keyState = 0) { return {SelectionStep::kKey, key, keyState}; }
+
+}  // namespace
+
+// Selecting with the mouse and the keys in a multiselect list of 20 rows, 6 to a page.
+TEST_F(CListUITest, ClicksAndKeysSelectOneRowOrSeveral) {
+  list->SetMultiSelect(true);
+  Append(20);
+  Settle();
+  struct Case {
+    const char* name;
+    std::vector<SelectionStep> steps;
+    std::vector<int> selected;
+    int current;
+  };
+  const Case cases[] = {
+      {"click selects one", {ClickRow(2), ClickRow(4)}, {4}, 4},
+      {"ctrl+click adds and takes away", {ClickRow(1), ClickRow(3, MK_CONTROL), ClickRow(5, MK_CONTROL), ClickRow(3, MK_CONTROL)}, {1, 5}, 3},
+      {"shift+click selects from the anchor", {ClickRow(4), ClickRow(1, MK_SHIFT)}, {1, 2, 3, 4}, 1},
+      {"shift+click after ctrl+click starts at the ctrl row", {ClickRow(0), ClickRow(3, MK_CONTROL), ClickRow(5, MK_SHIFT)}, {3, 4, 5}, 5},
+      {"plain click ends a range", {ClickRow(1), ClickRow(4, MK_SHIFT), ClickRow(2)}, {2}, 2},
+      {"arrows move the one selected row", {ClickRow(5), Key(VK_DOWN), Key(VK_DOWN), Key(VK_UP)}, {6}, 6},
+      {"shift+arrows extend and shrink", {ClickRow(5), Key(VK_DOWN, MK_SHIFT), Key(VK_DOWN, MK_SHIFT), Key(VK_UP, MK_SHIFT)}, {5, 6}, 6},
+      {"shift+up past the anchor turns the range", {ClickRow(5), Key(VK_DOWN, MK_SHIFT), Key(VK_UP, MK_SHIFT), Key(VK_UP, MK_SHIFT)}, {4, 5}, 4},
+      {"home and end", {ClickRow(5), Key(VK_END)}, {19}, 19},
+      {"shift+home", {ClickRow(2), Key(VK_HOME, MK_SHIFT)}, {0, 1, 2}, 0},
+      {"page down moves a page and stops at the end", {ClickRow(1), Key(VK_NEXT), Key(VK_NEXT), Key(VK_NEXT), Key(VK_NEXT)}, {19}, 19},
+      {"page up stops at the top", {ClickRow(8), Key(VK_PRIOR), Key(VK_PRIOR)}, {0}, 0},
+      {"up at the top stays", {ClickRow(0), Key(VK_UP)}, {0}, 0},
+      {"ctrl does not toggle from the keys", {ClickRow(3), Key(VK_DOWN, MK_CONTROL)}, {4}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->SelectItem(-1);
+    list->SetScrollPos({0, 0});
+    Settle();
+    for (const SelectionStep& step : c.steps) {
+      if (step.kind == SelectionStep::kKey) {
+        window.HandleMessage(WM_KEYDOWN, step.value, step.keyState);
+        Settle();
+        continue;
+      }
+      list->EnsureVisible(step.value);
+      Settle();
+      const UiPoint p = Centre(Row(step.value)->FindControlByName(Row(step.value)->GetName() + ".label"));
+      window.HandleMessage(WM_MOUSEMOVE, 0, MakePointParam(p.x, p.y));
+      window.HandleMessage(WM_LBUTTONDOWN, step.keyState, MakePointParam(p.x, p.y));
+      window.HandleMessage(WM_LBUTTONUP, 0, MakePointParam(p.x, p.y));
+    }
+    EXPECT_EQ(list->GetSelectedIndexes(), c.selected);
+    EXPECT_EQ(list->GetCurSel(), c.current);
+    EXPECT_EQ(window.GetPaintManager()->GetFocus(), list) << "a press on a row's label focuses its list";
+    // Whatever the keys reached stays in view.
+    const UiRect body = BodyArea();
+    EXPECT_TRUE(Row(c.current)->GetPos().top >= body.top && Row(c.current)->GetPos().bottom <= body.bottom);
+  }
+  // Enter reports the current row as a click on it would; Ctrl+A is no list key, the
+  // window's select-all is.
+  list->SelectItem(2);
+  window.notifications.clear();
+  window.HandleMessage(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(window.Types(), (Strings{"itemclick:r2"}));
+  list->SelectAllItems();
+  EXPECT_EQ(list->GetSelectedIndexes().size(), 20u);
+}
+
+// A list without multiselect keeps one row whatever Ctrl and Shift say.
+TEST_F(CListUITest, SingleSelectListIgnoresCtrlAndShift) {
+  Append(5);
+  Settle();
+  list->SelectItem(1);
+  list->SelectWithKeys(3, MK_SHIFT);
+  list->SelectWithKeys(4, MK_CONTROL);
+  list->SelectAllItems();
+  EXPECT_EQ(list->GetSelectedIndexes(), (std::vector<int>{4}));
+}

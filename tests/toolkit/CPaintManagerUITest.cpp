@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -425,3 +426,134 @@ TEST_F(CPaintManagerUIImages, RemovingAPackageImageEvictsItAndTheNextDrawReadsIt
 }
 
 }  // namespace
+
+namespace {
+
+// Stops of every kind, and controls that are none: hidden, disabled, read-only, inside a
+// hidden container, and the buttons of list rows (the list is one stop).
+const char* kFocusLayout = R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="300,200">
+  <VerticalLayout>
+    <HorizontalLayout height="30">
+      <Button name="first" width="50" />
+      <Button name="hidden" width="50" visible="false" />
+      <Button name="disabled" width="50" enabled="false" />
+      <Option name="option" width="50" group="g" />
+      <Edit name="readonly" width="50" readonly="true" />
+      <Edit name="edit" width="50" />
+    </HorizontalLayout>
+    <HorizontalLayout height="30" visible="false">
+      <Button name="insideHidden" width="50" />
+    </HorizontalLayout>
+    <List name="list" header="hidden" height="60" />
+    <Button name="last" height="30" focusedimage="file='none.png'" />
+  </VerticalLayout>
+</Window>)";
+
+void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+std::string FocusName(FixtureWindow& window) {
+  CControlUI* focus = window.GetPaintManager()->GetFocus();
+  return focus ? focus->GetName() : "";
+}
+
+}  // namespace
+
+// Tab and Shift+Tab (Qt's Backtab) walk the stops in layout order and wrap; the focus
+// sitting on a row's button counts as the list.
+TEST(CPaintManagerUIFocus, TabWalksTheStopsInLayoutOrder) {
+  testing_support::TestFolder folder;
+  toolkit_test::WriteFile(folder.File("focus.xml"), kFocusLayout);
+  FixtureWindow window(folder.Path(), "focus.xml");
+  ASSERT_TRUE(window.CreateAt(0, 0));
+  auto* list = static_cast<CListUI*>(window.Find("list"));
+  auto* row = new CListContainerElementUI();
+  auto* rowButton = new CButtonUI();
+  rowButton->SetName("rowButton");
+  row->Add(rowButton);
+  list->InsertItem(0, row, 30);
+  window.GetPaintManager()->UpdateLayout(true);
+  EXPECT_EQ(window.GetPaintManager()->GetFocusOrder().size(), 5u);
+
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* focused;
+  };
+  const Step steps[] = {
+      {Qt::Key_Tab, Qt::NoModifier, "first"},   {Qt::Key_Tab, Qt::NoModifier, "option"},
+      {Qt::Key_Tab, Qt::NoModifier, "edit"},    {Qt::Key_Tab, Qt::NoModifier, "list"},
+      {Qt::Key_Tab, Qt::NoModifier, "last"},    {Qt::Key_Tab, Qt::NoModifier, "first"},
+      {Qt::Key_Backtab, Qt::ShiftModifier, "last"}, {Qt::Key_Backtab, Qt::ShiftModifier, "list"},
+  };
+  for (const Step& step : steps) {
+    SendKey(window.GetHWND(), step.key, step.modifiers);
+    EXPECT_EQ(FocusName(window), step.focused);
+  }
+  rowButton->SetFocus();
+  SendKey(window.GetHWND(), Qt::Key_Tab);
+  EXPECT_EQ(FocusName(window), "last") << "from a row's button on to the stop after its list";
+  window.DestroyWindow();
+}
+
+// The focused control shows a ring in the accent colour while the keyboard is used; a
+// mouse press hides it again; a control with a focused image of its own draws no ring.
+TEST(CPaintManagerUIFocus, RingShowsAfterKeysOnlyAndNotOverAFocusedImage) {
+  testing_support::TestFolder folder;
+  toolkit_test::WriteFile(folder.File("focus.xml"), kFocusLayout);
+  FixtureWindow window(folder.Path(), "focus.xml");
+  ASSERT_TRUE(window.CreateAt(0, 0));
+  CPaintManagerUI& pm = *window.GetPaintManager();
+  CControlUI* first = window.Find("first");
+  const auto ringAt = [&](CControlUI* control) {
+    const QImage image = pm.RenderToImage(300, 200);
+    return image.pixel(control->GetPos().left, control->GetPos().top + 10) == pm.GetFocusRingColor();
+  };
+  SendKey(window.GetHWND(), Qt::Key_Tab);
+  ASSERT_EQ(FocusName(window), "first");
+  EXPECT_TRUE(ringAt(first));
+  window.Click(Centre(first).x, Centre(first).y);
+  EXPECT_TRUE(first->IsFocused());
+  EXPECT_FALSE(ringAt(first)) << "a mouse user sees no ring";
+  CControlUI* last = window.Find("last");
+  last->SetFocus();
+  SendKey(window.GetHWND(), Qt::Key_Space);
+  EXPECT_TRUE(last->IsFocused());
+  EXPECT_FALSE(ringAt(last)) << "the focused image is the control's own ring";
+  window.DestroyWindow();
+}
+
+// Enter and Space press the focused button; Left and Right move along an option group
+// and select as they go, as tabs do.
+TEST(CPaintManagerUIFocus, KeysPressButtonsAndStepThroughOptionGroups) {
+  testing_support::TestFolder folder;
+  toolkit_test::WriteFile(folder.File("tabs.xml"), R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="300,40"><HorizontalLayout>
+  <Button name="button" width="50" />
+  <Option name="t0" width="50" group="tabs" selected="true" /><Option name="t1" width="50" group="tabs" />
+  <Option name="t2" width="50" group="tabs" enabled="false" /><Option name="t3" width="50" group="tabs" />
+</HorizontalLayout></Window>)");
+  FixtureWindow window(folder.Path(), "tabs.xml");
+  ASSERT_TRUE(window.CreateAt(0, 0));
+  window.Find("button")->SetFocus();
+  SendKey(window.GetHWND(), Qt::Key_Return);
+  SendKey(window.GetHWND(), Qt::Key_Space);
+  EXPECT_EQ(window.Types(), (Strings{"click:button", "click:button"}));
+  struct Step {
+    int key;
+    const char* selected;
+  };
+  window.Find("t0")->SetFocus();
+  for (const Step& step : {Step{Qt::Key_Right, "t1"}, Step{Qt::Key_Right, "t3"}, Step{Qt::Key_Right, "t0"},
+                           Step{Qt::Key_Left, "t3"}}) {
+    SendKey(window.GetHWND(), step.key);
+    EXPECT_EQ(FocusName(window), step.selected);
+    EXPECT_TRUE(static_cast<COptionUI*>(window.Find(step.selected))->IsSelected()) << step.selected;
+  }
+  window.DestroyWindow();
+}

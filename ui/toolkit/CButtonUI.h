@@ -9,6 +9,8 @@ class CButtonUI : public CLabelUI {
  public:
   CButtonUI();
   std::string GetClass() const override { return "ButtonUI"; }
+  bool IsFocusable() const override { return true; }
+  bool HasFocusedLook() const override { return !m_sFocusedImage.empty(); }
 
   bool Activate() override;
   void SetEnabled(bool enabled = true) override;

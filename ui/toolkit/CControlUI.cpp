@@ -241,6 +241,25 @@ void CControlUI::DoPaint(QPainter& painter, const UiRect& paint) {
   PaintText(painter);
   painter.restore();
   PaintBorder(painter);
+  PaintFocusRing(painter);
+}
+
+void CControlUI::PaintFocusRing(QPainter& painter) {
+  if (!m_bFocused || !m_pManager || !m_pManager->ShowsFocusRing() || HasFocusedLook()) return;
+  const UiRect& rc = m_rcItem;
+  if (rc.IsEmpty()) return;
+  const uint32_t color = m_pManager->GetFocusRingColor();
+  CRenderEngine::DrawColor(painter, {rc.left, rc.top, rc.right, rc.top + 1}, color);
+  CRenderEngine::DrawColor(painter, {rc.left, rc.bottom - 1, rc.right, rc.bottom}, color);
+  CRenderEngine::DrawColor(painter, {rc.left, rc.top, rc.left + 1, rc.bottom}, color);
+  CRenderEngine::DrawColor(painter, {rc.right - 1, rc.top, rc.right, rc.bottom}, color);
+}
+
+bool CControlUI::CanTakeKeyboardFocus() const {
+  if (!IsFocusable() || !IsEnabled() || !IsKeyboardEnabled() || m_rcItem.IsEmpty()) return false;
+  for (const CControlUI* c = this; c; c = c->GetParent())
+    if (!c->IsVisible()) return false;
+  return true;
 }
 
 void CControlUI::PaintBkColor(QPainter& painter) {

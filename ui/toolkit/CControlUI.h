@@ -100,6 +100,10 @@ class CControlUI {
   void SetKeyboardEnabled(bool enabled = true) { m_bKeyboardEnabled = enabled; }
   bool IsFocused() const { return m_bFocused; }
   void SetFocus();
+  // Whether the kind of control is a Tab stop (buttons, options, edits, lists); the
+  // manager also asks that it is shown, enabled and placed.
+  virtual bool IsFocusable() const { return false; }
+  bool CanTakeKeyboardFocus() const;
   bool IsContextMenuUsed() const { return m_bMenuUsed; }
   void SetContextMenuUsed(bool used) { m_bMenuUsed = used; }
 
@@ -134,6 +138,10 @@ class CControlUI {
   virtual void PaintStatusImage(QPainter& painter) { (void)painter; }
   virtual void PaintText(QPainter& painter) { (void)painter; }
   virtual void PaintBorder(QPainter& painter);
+  // Where the focus is, for a keyboard user: a 1-pixel ring in the accent colour, unless
+  // the control has a focused look of its own.
+  virtual void PaintFocusRing(QPainter& painter);
+  virtual bool HasFocusedLook() const { return false; }
   bool DrawImage(QPainter& painter, const std::string& imageString);
 
   void Invalidate();

@@ -13,6 +13,8 @@ class CEditUI : public CLabelUI {
   std::string GetClass() const override { return "EditUI"; }
 
   bool IsReadOnly() const { return m_bReadOnly; }
+  // A read-only edit only shows a value; it is no Tab stop.
+  bool IsFocusable() const override { return !m_bReadOnly; }
   void SetReadOnly(bool readOnly);
   bool IsPasswordMode() const { return m_bPasswordMode; }
   void SetPasswordMode(bool password);

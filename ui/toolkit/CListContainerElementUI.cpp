@@ -53,12 +53,13 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
       if (IsEnabled()) {
         if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMCLICK);
         // The click handler may have taken the row out of its list.
-        if (m_pOwner && m_pOwner->GetItemIndex(this) >= 0) Select();
+        if (m_pOwner && m_pOwner->GetItemIndex(this) >= 0) m_pOwner->SelectWithKeys(GetIndex(), event.wKeyState);
         Invalidate();
       }
       return;
     case UIEVENT_RBUTTONDOWN:
-      if (IsEnabled() && m_pOwner) Select();
+      // A right press on one of several selected rows keeps them all.
+      if (IsEnabled() && m_pOwner && !m_bSelected) Select();
       return;
     case UIEVENT_DBLCLICK:
       if (IsEnabled() && m_pManager) m_pManager->SendNotify(this, "itemactivate");

@@ -21,6 +21,12 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
   void SetSelectedState(bool selected) override;
   uint32_t GetStateTextColor() const override;
   bool IsHot() const { return m_bHot; }
+  // A menu walked with the arrows shows its current row as the pointer would.
+  void SetHot(bool hot) {
+    if (m_bHot == hot) return;
+    m_bHot = hot;
+    Invalidate();
+  }
 
   UiSize EstimateSize(UiSize available) override;
   void DoEvent(TEventUI& event) override;

@@ -44,6 +44,7 @@ bool CListUI::AddAt(CControlUI* control, int index) {
   if (!m_pBody->AddAt(control, index)) return false;
   if (auto* row = dynamic_cast<IListItemUI*>(control)) row->SetOwner(this);
   if (m_iCurSel >= 0 && index <= m_iCurSel) ++m_iCurSel;
+  if (m_iAnchor >= 0 && index <= m_iAnchor) ++m_iAnchor;
   Reindex(index);
   return true;
 }
@@ -71,12 +72,15 @@ bool CListUI::RemoveAt(int index, bool doNotDestroy) {
   // take away a row the user never chose.
   if (index == m_iCurSel) m_iCurSel = -1;
   else if (index < m_iCurSel) --m_iCurSel;
+  if (index == m_iAnchor) m_iAnchor = -1;
+  else if (index < m_iAnchor) --m_iAnchor;
   Reindex(index);
   return true;
 }
 
 void CListUI::RemoveAll() {
   m_iCurSel = -1;
+  m_iAnchor = -1;
   m_pPendingVisible = nullptr;
   m_pBody->RemoveAll();
 }
@@ -93,8 +97,78 @@ void CListUI::RenumberRows() const {
     if (auto* row = dynamic_cast<IListItemUI*>(m_pBody->GetItemAt(i))) row->SetIndex(i);
 }
 
+std::vector<int> CListUI::GetSelectedIndexes() const {
+  std::vector<int> selected;
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i) {
+    auto* row = dynamic_cast<IListItemUI*>(GetItemAt(i));
+    if (row && row->IsSelected()) selected.push_back(i);
+  }
+  return selected;
+}
+
+void CListUI::ClearOtherSelections(int keep) {
+  if (!m_bMultiSelect) return;
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i) {
+    if (i == keep) continue;
+    auto* row = dynamic_cast<IListItemUI*>(GetItemAt(i));
+    if (row && row->IsSelected()) row->SetSelectedState(false);
+  }
+}
+
+void CListUI::SelectWithKeys(int index, int keyState) {
+  if (!GetItemAt(index)) return;
+  if (m_bMultiSelect && (keyState & MK_SHIFT)) {
+    SelectRange(m_iAnchor >= 0 && m_iAnchor < GetCount() ? m_iAnchor : index, index);
+    return;
+  }
+  if (m_bMultiSelect && (keyState & MK_CONTROL)) {
+    ToggleItem(index);
+    return;
+  }
+  SelectItem(index);
+}
+
+void CListUI::SelectRange(int from, int to) {
+  const int old = m_iCurSel;
+  const int low = std::min(from, to), high = std::max(from, to);
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i)
+    if (auto* row = dynamic_cast<IListItemUI*>(GetItemAt(i))) row->SetSelectedState(i >= low && i <= high);
+  m_iAnchor = from;
+  m_iCurSel = to;
+  EnsureVisible(to);
+  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, to, old);
+}
+
+void CListUI::ToggleItem(int index) {
+  auto* row = dynamic_cast<IListItemUI*>(GetItemAt(index));
+  if (!row) return;
+  const int old = m_iCurSel;
+  row->SetSelectedState(!row->IsSelected());
+  m_iAnchor = index;
+  m_iCurSel = index;
+  if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, index, old);
+}
+
+void CListUI::SelectAllItems() {
+  if (!m_bMultiSelect) return;
+  const int count = GetCount();
+  for (int i = 0; i < count; ++i)
+    if (auto* row = dynamic_cast<IListItemUI*>(GetItemAt(i))) row->SetSelectedState(true);
+  if (m_iCurSel < 0 && count > 0) m_iCurSel = m_iAnchor = 0;
+  if (m_pManager && count > 0) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMSELECT, m_iCurSel, m_iCurSel);
+}
+
 bool CListUI::SelectItem(int index, bool takeFocus) {
-  if (index == m_iCurSel) return true;
+  // Selecting one row alone ends a selection of several.
+  ClearOtherSelections(index);
+  if (index >= 0 && index < GetCount()) m_iAnchor = index;
+  if (index == m_iCurSel) {
+    if (auto* row = dynamic_cast<IListItemUI*>(GetItemAt(index))) row->SetSelectedState(true);
+    return true;
+  }
   const int old = m_iCurSel;
   if (auto* previous = dynamic_cast<IListItemUI*>(GetItemAt(old))) previous->SetSelectedState(false);
   CControlUI* control = GetItemAt(index);
@@ -152,12 +226,16 @@ UiSize CListUI::ArrangeChildren(const UiRect& area, UiSize scroll) {
 
 void CListUI::DoEvent(TEventUI& event) {
   if (event.Type == UIEVENT_KEYDOWN && IsEnabled()) {
-    switch (event.chKey) {
-      case VK_UP: SelectItem(std::max(0, m_iCurSel - 1), true); return;
-      case VK_DOWN: SelectItem(std::min(GetCount() - 1, m_iCurSel + 1), true); return;
-      case VK_HOME: SelectItem(0, true); return;
-      case VK_END: SelectItem(GetCount() - 1, true); return;
-      default: break;
+    if (event.chKey == VK_RETURN) {
+      if (CControlUI* row = GetItemAt(m_iCurSel); row && m_pManager) m_pManager->SendNotify(row, DUI_MSGTYPE_ITEMCLICK);
+      return;
+    }
+    const int target = TargetOfKey(event.chKey);
+    if (target >= 0) {
+      // The list keeps the focus; only Shift is a modifier here (Ctrl+A is the window's).
+      SelectWithKeys(target, event.wKeyState & MK_SHIFT);
+      EnsureVisible(target);
+      return;
     }
   }
   if (event.Type == UIEVENT_SCROLLWHEEL) {
@@ -165,6 +243,27 @@ void CListUI::DoEvent(TEventUI& event) {
     return;
   }
   CVerticalLayoutUI::DoEvent(event);
+}
+
+int CListUI::RowsPerPage() const {
+  const CControlUI* row = GetItemAt(std::max(0, m_iCurSel));
+  const int rowHeight = row ? std::max(1, row->GetFixedHeight() > 0 ? row->GetFixedHeight() : row->GetHeight()) : 1;
+  return std::max(1, m_pBody->GetPos().GetHeight() / rowHeight);
+}
+
+int CListUI::TargetOfKey(int key) const {
+  const int count = GetCount();
+  if (count == 0) return -1;
+  const int current = m_iCurSel;
+  switch (key) {
+    case VK_UP: return current < 0 ? 0 : std::max(0, current - 1);
+    case VK_DOWN: return current < 0 ? 0 : std::min(count - 1, current + 1);
+    case VK_HOME: return 0;
+    case VK_END: return count - 1;
+    case VK_PRIOR: return std::max(0, std::max(0, current) - RowsPerPage());
+    case VK_NEXT: return std::min(count - 1, std::max(0, current) + RowsPerPage());
+    default: return -1;
+  }
 }
 
 void CListUI::SetAttribute(const std::string& name, const std::string& value) {
@@ -199,6 +298,7 @@ void CListUI::SetAttribute(const std::string& name, const std::string& value) {
   else if (name == "itemdisabledbkcolor") info.dwDisabledBkColor = ParseColor(value);
   else if (name == "itemdisabledimage") info.sDisabledImage = value;
   else if (name == "itemlinecolor") info.dwLineColor = ParseColor(value);
+  else if (name == "multiselect") m_bMultiSelect = ParseBool(value);
   else if (name == "multiexpanding" || name == "itemalternatebk") {}
   else CVerticalLayoutUI::SetAttribute(name, value);
   Invalidate();

@@ -1,8 +1,12 @@
 #pragma once
 // A list: a header row above a scrolling body of rows. Rows are list elements; the list
 // keeps the selection and the row colours, and reports "itemselect" when the selection
-// changes.
+// changes. A "multiselect" list also lets Ctrl+click, Shift+click and Shift+arrows
+// select several rows; each row keeps its own selected state, the list the current row
+// (the last one moved to) and the anchor a Shift range starts from. The keys move the
+// current row: arrows, Home, End, PageUp, PageDown; Enter sends "itemclick" for it.
 #include <string>
+#include <vector>
 
 #include "ui/toolkit/CHorizontalLayoutUI.h"
 #include "ui/toolkit/CListBodyUI.h"
@@ -58,7 +62,19 @@ class CListUI : public CVerticalLayoutUI {
   // GetIndex: emptying a long list from the top renumbers once, not once per removal.
   void RenumberRows() const;
 
+  bool IsFocusable() const override { return true; }
+
   int GetCurSel() const { return m_iCurSel; }
+  bool IsMultiSelect() const { return m_bMultiSelect; }
+  void SetMultiSelect(bool multi) { m_bMultiSelect = multi; }
+  // Every selected row's index, in order.
+  std::vector<int> GetSelectedIndexes() const;
+  // Moves to a row as a click or a key does: Shift selects from the anchor to it, Ctrl
+  // (clicks only) adds or takes it away; otherwise it alone is selected. A list that is
+  // not multiselect ignores both.
+  void SelectWithKeys(int index, int keyState);
+  // Selects every row (multiselect only).
+  void SelectAllItems();
   // Selects a row (-1 clears); sends "itemselect" (wParam new, lParam old) when a row
   // becomes selected.
   bool SelectItem(int index, bool takeFocus = false);
@@ -81,11 +97,20 @@ class CListUI : public CVerticalLayoutUI {
   // Rows from an index on have new indexes; they are given at the next RenumberRows.
   void Reindex(int from);
   void ScrollPendingRowIntoView();
+  // Clears the selected state of every row but one (-1: all).
+  void ClearOtherSelections(int keep);
+  void SelectRange(int from, int to);
+  void ToggleItem(int index);
+  // The row a key moves the current row to; -1 for a key that does not move it.
+  int TargetOfKey(int key) const;
+  int RowsPerPage() const;
 
   CListHeaderUI* m_pHeader;
   CListBodyUI* m_pBody;
   bool m_bShowHeader = true;
   int m_iCurSel = -1;
+  int m_iAnchor = -1;
+  bool m_bMultiSelect = false;
   // The first row whose stored index may be wrong; past the end when all are right.
   mutable int m_iStaleIndexFrom = 0;
   // A row to scroll into view once the layout has placed it.

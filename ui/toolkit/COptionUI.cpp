@@ -1,5 +1,8 @@
 #include "ui/toolkit/COptionUI.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 #include "ui/toolkit/CRenderEngine.h"
@@ -46,6 +49,26 @@ bool COptionUI::Activate() {
   else Selected(!m_bSelected);
   if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
   return true;
+}
+
+void COptionUI::DoEvent(TEventUI& event) {
+  const bool back = event.chKey == VK_LEFT || event.chKey == VK_UP;
+  const bool forward = event.chKey == VK_RIGHT || event.chKey == VK_DOWN;
+  if (event.Type != UIEVENT_KEYDOWN || m_sGroupName.empty() || !m_pManager || !(back || forward)) {
+    CButtonUI::DoEvent(event);
+    return;
+  }
+  std::vector<COptionUI*> reachable;
+  for (COptionUI* option : m_pManager->GetOptionGroup(m_sGroupName))
+    if (option == this || option->CanTakeKeyboardFocus()) reachable.push_back(option);
+  // The group keeps the order the options were built in, which is their layout order.
+  const auto at = std::find(reachable.begin(), reachable.end(), this);
+  if (reachable.size() < 2 || at == reachable.end()) return;
+  const size_t index = static_cast<size_t>(at - reachable.begin());
+  const size_t count = reachable.size();
+  COptionUI* next = reachable[forward ? (index + 1) % count : (index + count - 1) % count];
+  next->SetFocus();
+  next->Activate();
 }
 
 uint32_t COptionUI::CurrentTextColor() const {

@@ -16,6 +16,8 @@ class COptionUI : public CButtonUI {
   virtual void Selected(bool selected, bool notify = true);
   // The state changes first, then "click" is sent, so a handler reads the new state.
   bool Activate() override;
+  // Left and Right (Up and Down) move to the group's previous or next option, as tabs do.
+  void DoEvent(TEventUI& event) override;
 
   void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
   // The manager is going away before the option.

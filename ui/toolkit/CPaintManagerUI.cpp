@@ -18,6 +18,7 @@
 #include "ui/toolkit/AttributeParsing.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/COptionUI.h"
+#include "ui/toolkit/CContainerUI.h"
 #include "ui/toolkit/CWindowWnd.h"
 #include "ui/toolkit/IListItemUI.h"
 #include "ui/toolkit/SkinPackage.h"
@@ -338,6 +339,7 @@ bool CPaintManagerUI::SetWindowAttribute(const std::string& name, const std::str
   } else if (name == "defaultfontcolor") SetDefaultFontColor(ParseColor(value));
   else if (name == "disabledfontcolor") SetDefaultDisabledColor(ParseColor(value));
   else if (name == "linkfontcolor") SetLinkFontColor(ParseColor(value));
+  else if (name == "focuscolor") m_dwFocusRingColor = ParseColor(value);
   else if (name == "alpha") {
     if (m_pWindow && m_pWindow->GetHWND()) m_pWindow->GetHWND()->setWindowOpacity(ParseInt(value, 255) / 255.0);
   } else if (name == "showdirty" || name == "bktrans" || name == "linkhoverfontcolor" || name == "selectedcolor") {
@@ -482,6 +484,58 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
     TEventUI event = MakeEvent(UIEVENT_SETFOCUS, control, m_ptLastMouse);
     Dispatch(control, event);
   }
+}
+
+namespace {
+
+void CollectFocusStops(CControlUI* control, std::vector<CControlUI*>& stops) {
+  if (!control || !control->IsVisible()) return;
+  if (control->IsFocusable()) {
+    if (control->CanTakeKeyboardFocus()) stops.push_back(control);
+    return;
+  }
+  auto* container = dynamic_cast<CContainerUI*>(control);
+  if (!container) return;
+  const int count = container->GetCount();
+  for (int i = 0; i < count; ++i) CollectFocusStops(container->GetItemAt(i), stops);
+}
+
+// The control itself when it is a Tab stop, else its nearest ancestor that is one.
+CControlUI* FocusStopOf(CControlUI* control) {
+  for (CControlUI* c = control; c; c = c->GetParent())
+    if (c->IsFocusable()) return c;
+  return control;
+}
+
+}  // namespace
+
+std::vector<CControlUI*> CPaintManagerUI::GetFocusOrder() const {
+  std::vector<CControlUI*> stops;
+  CollectFocusStops(m_pRoot, stops);
+  return stops;
+}
+
+bool CPaintManagerUI::MoveFocus(bool forward) {
+  UpdateLayout();
+  const std::vector<CControlUI*> stops = GetFocusOrder();
+  if (stops.empty()) return false;
+  const int count = static_cast<int>(stops.size());
+  int at = -1;
+  // The focus may sit on a row's control; it counts as its list.
+  for (CControlUI* c = m_pFocus; c && at < 0; c = c->GetParent()) {
+    auto it = std::find(stops.begin(), stops.end(), c);
+    if (it != stops.end()) at = static_cast<int>(it - stops.begin());
+  }
+  const int next = at < 0 ? (forward ? 0 : count - 1) : (at + (forward ? 1 : count - 1)) % count;
+  SetShowsFocusRing(true);
+  SetFocus(stops[static_cast<size_t>(next)]);
+  return true;
+}
+
+void CPaintManagerUI::SetShowsFocusRing(bool show) {
+  if (m_bShowFocusRing == show) return;
+  m_bShowFocusRing = show;
+  if (m_pFocus) m_pFocus->Invalidate();
 }
 
 // ---- notifications ----
@@ -796,11 +850,13 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
       CControlUI* control = FindOwnControlAt(pt);
       if (!control) return false;
       m_pEventClick = control;
-      SetFocus(control);
+      SetShowsFocusRing(false);
+      SetFocus(FocusStopOf(control));
       if (m_pEventClick != control) return true;  // the focus change removed it
       TEventUI event = MakeEvent(message == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, control, pt);
       event.wParam = wParam;
       event.lParam = lParam;
+      event.wKeyState = static_cast<int>(wParam);
       Dispatch(control, event);
       lRes = 0;
       return true;
@@ -855,9 +911,16 @@ bool CPaintManagerUI::MessageHandler(uint32_t message, WPARAM wParam, LPARAM lPa
     }
     case WM_KEYDOWN:
     case WM_CHAR: {
+      if (message == WM_KEYDOWN && wParam == VK_TAB) {
+        MoveFocus(!(lParam & MK_SHIFT));
+        lRes = 0;
+        return true;
+      }
+      if (message == WM_KEYDOWN && wParam != VK_SHIFT && wParam != VK_CONTROL) SetShowsFocusRing(true);
       if (!m_pFocus) return false;
       TEventUI event = MakeEvent(message == WM_KEYDOWN ? UIEVENT_KEYDOWN : UIEVENT_CHAR, m_pFocus, m_ptLastMouse);
       event.chKey = static_cast<int>(wParam);
+      if (message == WM_KEYDOWN) event.wKeyState = static_cast<int>(lParam);
       Dispatch(m_pFocus, event);
       lRes = 0;
       return true;

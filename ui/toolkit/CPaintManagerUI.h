@@ -151,6 +151,16 @@ class CPaintManagerUI {
 
   CControlUI* GetFocus() const { return m_pFocus; }
   void SetFocus(CControlUI* control);
+  // The Tab stops in layout order: shown, enabled, placed focusable controls, depth first;
+  // a focusable container (a list) is one stop, its rows' controls are not.
+  std::vector<CControlUI*> GetFocusOrder() const;
+  // Tab and Shift+Tab: the next or previous stop, wrapping; false when there is none.
+  bool MoveFocus(bool forward);
+  // The focus ring shows while the keyboard is in use: from a key press until a press
+  // of the mouse.
+  bool ShowsFocusRing() const { return m_bShowFocusRing; }
+  void SetShowsFocusRing(bool show);
+  uint32_t GetFocusRingColor() const { return m_dwFocusRingColor; }
   CControlUI* GetHotControl() const { return m_pEventHover; }
   // The list row the pointer is over, directly or over one of its controls.
   CControlUI* GetHotRow() const { return m_pHotRow; }
@@ -227,6 +237,9 @@ class CPaintManagerUI {
   uint32_t m_dwDefaultFontColor = 0xFF000000u;
   uint32_t m_dwDefaultDisabledColor = 0xFFA7A6AAu;
   uint32_t m_dwDefaultLinkFontColor = 0xFF0000FFu;
+  // The skin's accent (its buttons' hover colour) unless the layout names another.
+  uint32_t m_dwFocusRingColor = 0xFF1CA3E9u;
+  bool m_bShowFocusRing = false;
   std::vector<TFontInfo> m_fonts;
   TFontInfo m_defaultFont;
   std::map<std::string, std::string> m_defaultAttributes;

@@ -45,6 +45,13 @@ Qt::Edges EdgesForHit(int hit) {
 
 LPARAM ClientPoint(const QPointF& p) { return MakePointParam(static_cast<int>(p.x()), static_cast<int>(p.y())); }
 
+int KeyState(Qt::KeyboardModifiers modifiers) {
+  int state = 0;
+  if (modifiers & Qt::ShiftModifier) state |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) state |= MK_CONTROL;
+  return state;
+}
+
 }  // namespace
 
 int VirtualKeyFromQt(int key) {
@@ -54,7 +61,9 @@ int VirtualKeyFromQt(int key) {
     case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Return:
     case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Left: return VK_LEFT;
@@ -169,7 +178,7 @@ void HostWidget::mousePressEvent(QMouseEvent* e) {
       StartPlatformDrag(hit, global);
       return;
     }
-    if (owner_) owner_->Dispatch(WM_LBUTTONDOWN, 0, ClientPoint(e->position()));
+    if (owner_) owner_->Dispatch(WM_LBUTTONDOWN, KeyState(e->modifiers()), ClientPoint(e->position()));
   } else if (e->button() == Qt::RightButton) {
     owner_->Dispatch(WM_RBUTTONDOWN, 0, ClientPoint(e->position()));
   }
@@ -233,7 +242,12 @@ void HostWidget::wheelEvent(QWheelEvent* e) {
 void HostWidget::keyPressEvent(QKeyEvent* e) {
   if (!owner_) return;
   const int vk = VirtualKeyFromQt(e->key());
-  if (vk != 0) owner_->Dispatch(WM_KEYDOWN, vk, 0);
+  // Shift+Tab arrives as its own key; it is Tab with Shift held.
+  int state = KeyState(e->modifiers());
+  if (e->key() == Qt::Key_Backtab) state |= MK_SHIFT;
+  if (vk != 0) owner_->Dispatch(WM_KEYDOWN, vk, state);
+  // Text typed with Ctrl held is a shortcut, not text.
+  if (state & MK_CONTROL) return;
   const QString text = e->text();
   for (QChar c : text) {
     if (!owner_) return;

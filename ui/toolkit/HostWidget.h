@@ -35,6 +35,8 @@ class HostWidget : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // Tab walks the controls the toolkit draws, not Qt's widgets.
+  bool focusNextPrevChild(bool) override { return false; }
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;

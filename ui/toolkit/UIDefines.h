@@ -66,7 +66,11 @@ enum : int { HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTLEFT = 10, HTRIGHT = 
 enum : int { VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
              VK_CONTROL = 0x11, VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
              VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
-             VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70 };
+             VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_APPS = 0x5D,
+             VK_F1 = 0x70, VK_F10 = 0x79 };
+
+// Modifier keys held: wParam of a button press, lParam of WM_KEYDOWN.
+enum : int { MK_SHIFT = 0x04, MK_CONTROL = 0x08 };
 
 // Window styles. Every toolkit window is frameless; the caption bits only matter to code
 // that reads them back.

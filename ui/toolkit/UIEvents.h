@@ -32,6 +32,7 @@ struct TEventUI {
   CControlUI* pSender = nullptr;
   UiPoint ptMouse;  // client coordinates of the window
   int chKey = 0;
+  int wKeyState = 0;  // MK_SHIFT, MK_CONTROL held with a key or a button
   WPARAM wParam = 0;
   LPARAM lParam = 0;
 };
