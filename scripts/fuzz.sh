@@ -42,8 +42,14 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTOVANIX_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 fi
-# shellcheck disable=SC2046
-"$root/scripts/build-lock.sh" ninja -C "$build" $(for t in $selected; do echo "fuzz_$t"; done)
+# The build lock is taken only when something is to be built: a run of up-to-date targets
+# does not wait behind someone else's build.
+fuzz_programs=$(for t in $selected; do echo "fuzz_$t"; done)
+# (A dry run always lists the check of CMake's globs; only other steps count as work.)
+# shellcheck disable=SC2086
+if ninja -C "$build" -n $fuzz_programs | grep -q '^\[[0-9]*/[0-9]*\] [BL]'; then
+  "$root/scripts/build-lock.sh" ninja -C "$build" $fuzz_programs
+fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
