@@ -236,6 +236,57 @@ TEST_F(RealDisplayTest, StartButtonClickedOnTheDisplayConvertsTheFileNamedOnTheC
   EXPECT_FALSE(program_.Running());
 }
 
+// A logout's SIGTERM in the middle of a batch: the window ends as its exit does, leaving
+// no converter running, no hidden output and no preview frame behind.
+TEST_F(RealDisplayTest, AStopSignalEndsTheWindowAndItsBatchAndLeavesNothingBehind) {
+  const StoredTarget target = FirstMp4Profile();
+  ASSERT_GT(target.profileId, 0) << "no MP4 profile in the shipped data";
+  WriteSettings(target);
+  const std::string clip = folder_.File("media/long.mp4");
+  ASSERT_TRUE(ui_test::MakeClip(clip, "640x360", 60.0));
+  ASSERT_TRUE(ui_test::MakeClip(folder_.File("media/short.mp4"), "320x180", 1.0));
+
+  ui_test::XvfbDisplay display;
+  ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
+  ASSERT_TRUE(StartProgram(display.Name(), {clip, folder_.File("media/short.mp4")}));
+  std::string window;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        window = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
+        return !window.empty() || !program_.Running();
+      },
+      kWindowCap));
+  ASSERT_TRUE(program_.Running());
+  window = window.substr(0, window.find('\n'));
+  const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
+  ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "no clip was probed";
+  RunOnDisplay(display.Name(), {"xdotool", "mousemove", "--sync", std::to_string(placed.x + placed.width - 110),
+                                std::to_string(placed.y + placed.height - 67), "click", "1"});
+  auto leftovers = [](const std::string& folder, const std::string& start) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(start, 0) == 0) names.push_back(name);
+    }
+    return names;
+  };
+  const bool converting = WaitFor([&] { return !leftovers(Output(), ".").empty(); }, kConversionCap);
+  ASSERT_TRUE(converting) << "the batch did not start; the screen: " << SaveScreen(display.Name(), "1280x800");
+  const std::vector<int> converters = convert_test::ChildProcessesNamed("ffmpeg", program_.Pid());
+  ASSERT_FALSE(converters.empty());
+
+  kill(program_.Pid(), SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(program_.WaitFor(20000, status)) << "the window goes on after the signal";
+  EXPECT_EQ(status, 0);
+  for (int pid : converters) {
+    EXPECT_TRUE(WaitFor([&] { return convert_test::ProcessEnded(pid); }, std::chrono::seconds(5))) << pid;
+  }
+  EXPECT_EQ(leftovers(Output(), "."), std::vector<std::string>{});
+  EXPECT_EQ(leftovers(folder_.File("tmp"), "PRE"), std::vector<std::string>{});
+}
+
 // The same job without a pointer, on two files: Tab to the list, Down and Delete take
 // the first file out (had it stayed, it would convert first); Tab to the format button, Enter opens the chooser and Escape
 // closes it; Enter again, Tab and Down reach the first profile of the first video
