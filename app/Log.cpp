@@ -1,6 +1,7 @@
 #include "app/Log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,22 +58,28 @@ bool OpenLog(const std::string& path) {
   g_logPath = path;
 
   // Appending: the window and the command-line converter write this file at once, and
-  // with O_APPEND each line's one write lands at the end as it is then. Only the process
-  // that made the file writes its mark.
-  int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  const bool existed = fd < 0;
-  if (existed) fd = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  // with O_APPEND each line's one write lands at the end as it is then.
+  const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  // Emptying the file and writing its mark happen under an exclusive lock, and every
+  // line is written under a shared one: the mark then is the file's first bytes even
+  // when several processes make the log at once, or one empties it while others write.
+  flock(fd, LOCK_EX);
   struct stat info;
-  if (fstat(fd, &info) == 0 && info.st_size > kLogSizeLimit) {
-    if (ftruncate(fd, 0) != 0) {
-      close(fd);
-      return false;
-    }
+  bool ready = fstat(fd, &info) == 0;
+  if (ready && info.st_size > kLogSizeLimit) {
+    ready = ftruncate(fd, 0) == 0;
+    info.st_size = 0;
   }
-  if (!existed) WriteAllBytes(fd, std::string("\xFF\xFE", 2));
+  if (ready && info.st_size == 0) ready = WriteAllBytes(fd, std::string("\xFF\xFE", 2));
+  ready = ready && WriteAllBytes(fd, ToUtf16Bytes(FileTimeStamp() + "|" + LogStartText() + "\r\n"));
+  flock(fd, LOCK_UN);
+  if (!ready) {
+    close(fd);
+    return false;
+  }
   g_logFd = fd;
-  return WriteAllBytes(fd, ToUtf16Bytes(FileTimeStamp() + "|" + LogStartText() + "\r\n"));
+  return true;
 }
 
 bool WriteLog(const std::string& text) {
@@ -80,7 +87,10 @@ bool WriteLog(const std::string& text) {
   const std::string line = ToUtf16Bytes(FileTimeStamp() + "|" + text + "\r\n");
   std::lock_guard<std::mutex> lock(g_logLock);
   if (g_logFd < 0) return false;
-  return WriteAllBytes(g_logFd, line);
+  flock(g_logFd, LOCK_SH);
+  const bool written = WriteAllBytes(g_logFd, line);
+  flock(g_logFd, LOCK_UN);
+  return written;
 }
 
 void CloseLog() {

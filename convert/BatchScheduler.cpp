@@ -125,7 +125,7 @@ BatchSummary BatchScheduler::Run(const BatchRequest& request) {
     std::filesystem::create_directories(request.outputFolder, ignored);
     // Hidden outputs of runs that were killed (power loss, a crash) are removed nowhere
     // else; a batch writing into the folder is the moment to notice them.
-    PartialOutput::RemoveStaleLeftovers(request.outputFolder);
+    PartialOutput::RemoveStaleLeftovers(request.outputFolder, request.selection.categoryTitle);
   }
 
   Batch batch(jobs_, request);

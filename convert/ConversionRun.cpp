@@ -20,6 +20,7 @@ ConversionResult RunConversion(const ConverterCommand& command, double durationS
   platform::ChildProcess::Options options;
   options.captureError = true;
   options.discardOutput = true;
+  options.dieWithParent = true;  // a killed program leaves no converter behind
   if (!child.Start(command.arguments, options)) {
     const std::string program = command.arguments.empty() ? std::string() : command.arguments.front();
     result.errorText = program + ": " + app::SystemErrorText();

@@ -15,6 +15,7 @@ std::string RunCaptured(const ConverterCommand& command, StopSwitch* stop) {
   platform::ChildProcess::Options options;
   options.captureOutput = true;
   options.mergeErrorIntoOutput = true;
+  options.dieWithParent = true;  // a killed program leaves no converter behind
   if (!child.Start(command.arguments, options)) return {};
   const StopSwitch::Registration registration(stop, child);
 
@@ -37,13 +38,18 @@ bool RunAndWait(const ConverterCommand& command, int timeLimitMs, StopSwitch* st
   platform::ChildProcess child;
   platform::ChildProcess::Options options;
   options.discardOutput = true;
+  options.dieWithParent = true;  // a killed program leaves no converter behind
   if (!child.Start(command.arguments, options)) return false;
   const StopSwitch::Registration registration(stop, child);
   if (timeLimitMs < 0) {
     child.Wait();
   } else {
     int status = 0;
-    child.WaitFor(timeLimitMs, status);
+    // At the limit the child is ended: left running it would keep its memory and a core.
+    if (!child.WaitFor(timeLimitMs, status)) {
+      child.Kill();
+      child.Wait();
+    }
   }
   return true;
 }

@@ -15,9 +15,9 @@ inline constexpr int kNoTimeLimit = -1;
 // A thrown stop switch kills the child; what it wrote until then is returned.
 std::string RunCaptured(const ConverterCommand& command, StopSwitch* stop = nullptr);
 
-// True when the child was started; returns once it has ended or the time limit (in
-// milliseconds, kNoTimeLimit for none) has passed, or the stop switch killed it. Its
-// output is discarded.
+// True when the child was started; returns once it has ended, or the time limit (in
+// milliseconds, kNoTimeLimit for none) has passed and the child was killed, or the stop
+// switch killed it. Its output is discarded.
 bool RunAndWait(const ConverterCommand& command, int timeLimitMs, StopSwitch* stop = nullptr);
 
 }  // namespace convert

@@ -13,6 +13,7 @@
 #include "convert/ConverterRunner.h"
 #include "convert/FailureReason.h"
 #include "convert/PreviewBox.h"
+#include "convert/PreviewLeftovers.h"
 #include "convert/ProbeServicePool.h"
 #include "convert/StopSwitch.h"
 
@@ -20,6 +21,10 @@ namespace convert {
 namespace {
 
 constexpr const char* kWhiteSpace = " \t\r\n";
+
+// The converter's preview frame when the probe service gave none: a file declaring a huge
+// picture can take it many seconds and gigabytes, once per file probed at the same time.
+constexpr int kPreviewFallbackLimitMs = 10000;
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(kWhiteSpace);
@@ -42,6 +47,8 @@ std::string NewPreviewPath() {
   const std::string reservation = app::TempFileName("PRE");
   const std::string suffix = ".tmp";
   if (reservation.size() < suffix.size()) return {};
+  // Marked as this process's, so a later start can remove what a killed run left.
+  PreviewLeftovers::Mark(reservation);
   // Only the name's own ending: the temporary folder may hold ".tmp" in its name too.
   return reservation.substr(0, reservation.size() - suffix.size()) + ".jpg";
 }
@@ -62,6 +69,57 @@ bool AskProbeService(const std::string& mediaPath, const std::string& previewPat
 
 bool Stopped(const StopSwitch* stop) { return stop && stop->Thrown(); }
 
+// The converter names each input in its header line ("Input #0, mov, from '<name>':"), and
+// a name may hold anything, "Duration: " and line feeds included. The answers are read
+// from the report without those names.
+std::string WithoutSourceNames(const std::string& report) {
+  static const std::string kOpen = ", from '";
+  std::string text;
+  size_t done = 0;
+  for (size_t at = report.find(kOpen); at != std::string::npos; at = report.find(kOpen, done)) {
+    size_t close = report.find("':\n", at + kOpen.size());
+    const size_t closeCr = report.find("':\r\n", at + kOpen.size());
+    close = std::min(close, closeCr);
+    if (close == std::string::npos) {
+      // A header cut short: nothing after it can be told from the name.
+      text.append(report, done, at - done);
+      return text;
+    }
+    text.append(report, done, at - done);
+    done = close + 2;
+  }
+  text.append(report, done, std::string::npos);
+  return text;
+}
+
+bool IsLineStart(const std::string& text, size_t at) {
+  const size_t lineStart = at == 0 ? 0 : text.find_last_of('\n', at - 1) + 1;
+  return text.find_first_not_of(" \t", lineStart) == at;
+}
+
+// The marker where it begins a line, after the indentation; error lines begin with the
+// source's name, which the converter is always given as "/..." or "file:...".
+size_t FindAtLineStart(const std::string& text, const std::string& marker) {
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    if (IsLineStart(text, at)) return at;
+  }
+  return std::string::npos;
+}
+
+// "Video: " that begins a stream's description ("Stream #0:0(und): Video: ...") or a line.
+size_t FindVideoStream(const std::string& text, const std::string& marker) {
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    if (IsLineStart(text, at)) return at;
+    const size_t lineStart = text.find_last_of('\n', at) == std::string::npos ? 0 : text.find_last_of('\n', at) + 1;
+    const size_t stream = text.find_first_not_of(" \t", lineStart);
+    if (stream != std::string::npos && text.compare(stream, 8, "Stream #") == 0 && at >= 2 &&
+        text.compare(at - 2, 2, ": ") == 0) {
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
@@ -73,19 +131,21 @@ std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
 
 std::string ParseDuration(const std::string& report) {
   static const std::string kMarker = "Duration: ";
-  const size_t at = report.find(kMarker);
+  const std::string text = WithoutSourceNames(report);
+  const size_t at = FindAtLineStart(text, kMarker);
   if (at == std::string::npos) return kDefaultDuration;
-  return report.substr(at + kMarker.size(), 8);
+  return text.substr(at + kMarker.size(), 8);
 }
 
 std::string ParseVideoResolution(const std::string& report) {
   static const std::string kMarker = "Video: ";
-  const size_t at = report.find(kMarker);
+  const std::string text = WithoutSourceNames(report);
+  const size_t at = FindVideoStream(text, kMarker);
   if (at == std::string::npos) return {};
   const size_t start = at + kMarker.size();
-  const size_t lineEnd = report.find('\n', start);
+  const size_t lineEnd = text.find('\n', start);
   if (lineEnd == std::string::npos) return {};
-  const std::string line = report.substr(start, lineEnd - start);
+  const std::string line = text.substr(start, lineEnd - start);
 
   const size_t lastX = line.rfind('x');
   if (lastX == std::string::npos) return {};
@@ -153,7 +213,7 @@ std::string ExtractPreviewFrame(const std::string& mediaPath, StopSwitch* stop) 
   if (jpegPath.empty()) return {};
   ProbeAnswer answer;
   if (!AskProbeService(mediaPath, jpegPath, stop, answer) && !Stopped(stop)) {
-    RunAndWait(PreviewCommand(mediaPath, jpegPath), kNoTimeLimit, stop);
+    RunAndWait(PreviewCommand(mediaPath, jpegPath), kPreviewFallbackLimitMs, stop);
   }
   return jpegPath;
 }
@@ -169,7 +229,7 @@ ProbeWithPreview ProbeMediaWithPreview(const std::string& mediaPath, StopSwitch*
   if (Stopped(stop)) return result;
   result.report = RunCaptured(ProbeCommand(mediaPath), stop);
   if (!result.previewPath.empty() && !Stopped(stop)) {
-    RunAndWait(PreviewCommand(mediaPath, result.previewPath), kNoTimeLimit, stop);
+    RunAndWait(PreviewCommand(mediaPath, result.previewPath), kPreviewFallbackLimitMs, stop);
   }
   return result;
 }

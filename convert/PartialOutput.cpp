@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,20 +23,22 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// ".<stem>.part-<pid>-<n>" with an optional ".<extension>" (no further dot), as the
-// constructor makes it.
-bool IsHiddenPartName(const std::string& name) {
-  if (name.size() < 2 || name.front() != '.') return false;
-  const size_t tag = name.rfind(".part-");
-  if (tag == std::string::npos || tag == 0) return false;
-  std::string rest = name.substr(tag + 6);
-  const size_t dot = rest.find('.');
-  if (dot != std::string::npos) {
-    if (rest.find('.', dot + 1) != std::string::npos) return false;
-    rest.resize(dot);
+// The check over a hidden name's other parts. FNV-1a: not a secret, only a mark no name
+// written by hand carries by chance.
+std::string CheckCode(const std::string& stem, const std::string& counters, const std::string& extension) {
+  uint64_t hash = 14695981039346656037ull;
+  const std::string text = "tovanix partial output\n" + stem + '\n' + counters + '\n' + extension;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
   }
-  const size_t dash = rest.find('-');
-  return dash != std::string::npos && AllDigits(rest.substr(0, dash)) && AllDigits(rest.substr(dash + 1));
+  char code[9];
+  std::snprintf(code, sizeof code, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
+  return code;
+}
+
+std::string HiddenName(const std::string& stem, const std::string& counters, const std::string& extension) {
+  return "." + stem + ".part-" + counters + "-" + CheckCode(stem, counters, extension) + extension;
 }
 
 }  // namespace
@@ -49,10 +52,10 @@ PartialOutput::PartialOutput(std::string finalPath) : finalPath_(std::move(final
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   // The process id and a counter keep two runs of this program, and two jobs of one
   // batch, apart.
-  const std::string tag = ".part-" + std::to_string(getpid()) + "-" + std::to_string(g_partCounter.fetch_add(1));
-  const size_t fixed = 1 + tag.size() + extension.size();
+  const std::string counters = std::to_string(getpid()) + "-" + std::to_string(g_partCounter.fetch_add(1));
+  const size_t fixed = HiddenName("", counters, extension).size();
   if (fixed + stem.size() > kNameLimit) stem.resize(kNameLimit > fixed ? kNameLimit - fixed : 0);
-  path_ = folder + "." + stem + tag + extension;
+  path_ = folder + HiddenName(stem, counters, extension);
 }
 
 PartialOutput::~PartialOutput() {
@@ -67,13 +70,30 @@ std::string PartialOutput::Commit() {
   return {};
 }
 
-void PartialOutput::RemoveStaleLeftovers(const std::string& folder) {
+bool PartialOutput::IsOwnHiddenName(const std::string& name, const std::string& extension) {
+  const std::string suffix = extension.empty() ? std::string() : "." + extension;
+  if (name.size() < 2 + suffix.size() || name.front() != '.') return false;
+  if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  const std::string body = name.substr(1, name.size() - 1 - suffix.size());
+  const size_t tag = body.rfind(".part-");
+  if (tag == std::string::npos) return false;
+  const std::string rest = body.substr(tag + 6);
+  const size_t firstDash = rest.find('-');
+  const size_t lastDash = rest.rfind('-');
+  if (firstDash == std::string::npos || lastDash == firstDash) return false;
+  const std::string counters = rest.substr(0, lastDash);
+  if (!AllDigits(counters.substr(0, firstDash)) || !AllDigits(counters.substr(firstDash + 1))) return false;
+  // Rebuilding the whole name also checks the check's digits and case.
+  return name == HiddenName(body.substr(0, tag), counters, suffix);
+}
+
+void PartialOutput::RemoveStaleLeftovers(const std::string& folder, const std::string& extension) {
   namespace fs = std::filesystem;
   const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (!IsHiddenPartName(name) || !entry->is_regular_file(error)) continue;
+    if (!IsOwnHiddenName(name, extension) || !entry->is_regular_file(error)) continue;
     const auto written = entry->last_write_time(error);
     if (!error && written < dayAgo) fs::remove(entry->path(), error);
     error.clear();

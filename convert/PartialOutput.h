@@ -15,7 +15,10 @@ class PartialOutput {
   PartialOutput(const PartialOutput&) = delete;
   PartialOutput& operator=(const PartialOutput&) = delete;
 
-  // Where the converter writes: ".<name>.part-<pid>-<n>.<extension>" in the final folder.
+  // Where the converter writes: ".<name>.part-<pid>-<n>-<check>.<extension>" in the final
+  // folder. <check> is 8 hex digits computed from the rest of the name, so a name of this
+  // shape that the program did not make (a user's own ".diary.part-2023-01.txt") is told
+  // apart without keeping a list of what earlier runs wrote.
   const std::string& Path() const { return path_; }
   const std::string& FinalPath() const { return finalPath_; }
 
@@ -24,9 +27,13 @@ class PartialOutput {
   std::string Commit();
 
   // Removes hidden outputs in the folder (ending with "/") that a killed run of this
-  // program left behind: files named like Path() and unchanged for a day. Younger ones
-  // may belong to a conversion still running in another process.
-  static void RemoveStaleLeftovers(const std::string& folder);
+  // program left behind: files named exactly as Path() names them, with a check that
+  // matches and the given extension (without its dot: "MP4"), unchanged for a day.
+  // Younger ones may belong to a conversion still running in another process.
+  static void RemoveStaleLeftovers(const std::string& folder, const std::string& extension);
+
+  // True for a file name this program makes for a hidden output with that extension.
+  static bool IsOwnHiddenName(const std::string& name, const std::string& extension);
 
  private:
   std::string finalPath_;

@@ -119,8 +119,9 @@ void ProbeServicePool::Give(std::unique_ptr<ProbeService> service, ProbeService:
   }
   if (outcome == ProbeService::Outcome::kAnswered) {
     deathsInARow_ = 0;
-  } else if (outcome == ProbeService::Outcome::kStopped) {
-    // A stop says nothing about the service's health.
+  } else if (outcome == ProbeService::Outcome::kStopped || outcome == ProbeService::Outcome::kTimedOut) {
+    // A stop says nothing about the service's health, nor does a slow file: a few large
+    // valid files in a row must not switch the services off for the rest of the run.
   } else if (++deathsInARow_ == kDeathsBeforeGivingUp) {
     app::WriteLog("probe service \"" + program_ + "\" failed " + std::to_string(kDeathsBeforeGivingUp) +
                   " times in a row; files are probed with the converter from now on");

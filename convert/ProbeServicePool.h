@@ -24,7 +24,8 @@ class ProbeServicePool {
  public:
   static constexpr int kDefaultTimeLimitMs = 5000;
   // Services that died one after another, with no answer between, before the pool stops
-  // using them: a service that cannot run at all must not cost every file a start.
+  // using them: a service that cannot run at all must not cost every file a start. A
+  // request past its time limit is no death: the file was slow, not the service broken.
   static constexpr int kDeathsBeforeGivingUp = 3;
 
   // The program's pool, made at first use and never destroyed, since probe threads may

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "net/HttpClient.h"
+#include "net/TransferBudget.h"
 
 namespace net {
 namespace {
@@ -77,8 +78,6 @@ HttpTransfer::HttpTransfer() {
   curl_easy_setopt(handle_, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
   curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, this);
-  const int testDeadline = g_testDeadline.load();
-  curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, testDeadline > 0 ? static_cast<long>(testDeadline) : kTransferDeadlineMs);
   Restrict("http");
 }
 
@@ -115,6 +114,15 @@ HttpResponse HttpTransfer::Perform() {
     response_.result = CURLE_ABORTED_BY_CALLBACK;
     return std::move(response_);
   }
+  long deadlineMs = g_testDeadline.load() > 0 ? static_cast<long>(g_testDeadline.load()) : kTransferDeadlineMs;
+  if (const std::optional<long> budget = TransferBudget::RemainingMs()) {
+    if (*budget <= 0) {
+      response_.result = CURLE_OPERATION_TIMEDOUT;
+      return std::move(response_);
+    }
+    deadlineMs = std::min(deadlineMs, *budget);
+  }
+  curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, deadlineMs);
   if (headerLines_) curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headerLines_);
   lastActivity_ = std::chrono::steady_clock::now();
   response_.result = curl_easy_perform(handle_);

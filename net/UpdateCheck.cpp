@@ -1,6 +1,7 @@
 #include "net/UpdateCheck.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 
 #include "app/APPCONFIG.h"
@@ -14,6 +15,7 @@
 #include "net/FeedThreads.h"
 #include "net/HttpClient.h"
 #include "net/ScriptBlockParser.h"
+#include "net/TransferBudget.h"
 #include "net/UpdateFeedParser.h"
 #include "net/WebAddress.h"
 #include "platform/ThreadServices.h"
@@ -27,6 +29,7 @@ constexpr intptr_t kShowLatestVersion = 2;
 constexpr intptr_t kShowUnreachable = 3;
 
 std::atomic<bool> g_checkBusy{false};
+std::atomic<int> g_testCheckLimitMs{0};
 
 // Taken without waiting; released on every path that took it.
 class BusyGuard {
@@ -62,6 +65,9 @@ class ThreadServices {
 // The feed, then (when that failed or the feed asks for it) the fallback address, and
 // the feed once more when the fallback gave nothing. 1 when the last reading succeeded.
 int FetchFeed(const app::ProductIdentity& identity, app::UpdateFeedRecord& record) {
+  // Up to three readings of three methods each: one limit for all of them together.
+  const int forTesting = g_testCheckLimitMs.load();
+  const TransferBudget budget(std::chrono::milliseconds(forTesting > 0 ? forTesting : kUpdateCheckLimitMs));
   int result = ParseUpdateFeed(identity.updateFeedAddress, record);
   if (result != 1 || record.useFallback != 0) {
     result = ParseUpdateFeed(identity.fallbackUpdateFeedAddress, record);
@@ -78,6 +84,8 @@ void MarkFirstUseDone() {
 }
 
 }  // namespace
+
+void SetUpdateCheckTimeLimitForTesting(int milliseconds) { g_testCheckLimitMs.store(milliseconds); }
 
 std::string NewVersionQuestion(const std::string& version, const std::string& news) {
   return app::FillIn(app::TextOr("core_update_question", "发现新版本：%1，更新内容：\n\n%2\n\n是否更新？"), {version, news});

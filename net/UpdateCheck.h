@@ -18,6 +18,11 @@ enum class UpdateCheckOutcome {
 // check posts 1031 or puts the up-to-date text on the status line.
 UpdateCheckOutcome UpdateCheck(bool manual, UpdateHooks& hooks);
 
+// Reading the feed, however many addresses and methods it tries, ends after this long.
+inline constexpr int kUpdateCheckLimitMs = 2 * 60 * 1000;
+// Tests shorten it (milliseconds; 0: back to kUpdateCheckLimitMs).
+void SetUpdateCheckTimeLimitForTesting(int milliseconds);
+
 // Runs UpdateCheck on a feed thread (net/FeedThreads.h). The hooks must outlive it.
 void StartUpdateCheck(bool manual, UpdateHooks& hooks);
 

@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/CrashHandler.h"
 
@@ -27,6 +29,75 @@ int DecodeStatus(int raw) {
 void CloseFd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
+}
+
+
+// Starts the child by fork and exec, for what posix_spawn cannot ask: the child is killed
+// when the thread that started it ends (the process killed outright included). Between
+// fork and exec only async-signal-safe calls; a failure there reaches the parent as the
+// error number through a pipe that exec closes. Returns the child's id, or -1 with errno.
+pid_t SpawnDyingWithParent(char* const* args, int input, int output, int error, bool mergeError, bool discard,
+                           const char* workingDirectory, bool ownGroup) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return -1;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    const int saved = errno;
+    close(report[0]);
+    close(report[1]);
+    errno = saved;
+    return -1;
+  }
+  if (pid == 0) {
+    const auto fail = [&](int code) {
+      while (write(report[1], &code, sizeof code) < 0 && errno == EINTR) {
+      }
+      _exit(127);
+    };
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+    // The parent may have gone between fork and prctl: nobody would kill this child then.
+    if (getppid() != parent) _exit(127);
+    if (ownGroup && setpgid(0, 0) != 0) fail(errno);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) fail(errno);
+    if (dup2(input >= 0 ? input : null, 0) < 0) fail(errno);
+    if (output >= 0) {
+      if (dup2(output, 1) < 0 || (mergeError && dup2(output, 2) < 0)) fail(errno);
+    } else if (discard && dup2(null, 1) < 0) {
+      fail(errno);
+    }
+    if (error >= 0) {
+      if (dup2(error, 2) < 0) fail(errno);
+    } else if (discard && !(mergeError && output >= 0) && dup2(null, 2) < 0) {
+      fail(errno);
+    }
+    // Nothing of ours but the three streams (and the report pipe, closed by exec).
+    if (report[1] > 3) close_range(3, static_cast<unsigned>(report[1]) - 1, 0);
+    close_range(static_cast<unsigned>(report[1]) + 1, ~0u, 0);
+    if (workingDirectory && chdir(workingDirectory) != 0) fail(errno);
+    struct sigaction defaults = {};
+    defaults.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &defaults, nullptr);
+    sigset_t empty;
+    sigemptyset(&empty);
+    sigprocmask(SIG_SETMASK, &empty, nullptr);
+    execvp(args[0], args);
+    fail(errno);
+  }
+  close(report[1]);
+  int code = 0;
+  ssize_t got;
+  while ((got = read(report[0], &code, sizeof code)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof code)) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    errno = code;
+    return -1;
+  }
+  return pid;
 }
 
 }  // namespace
@@ -70,6 +141,29 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
     return false;
   }
 
+  if (options.dieWithParent) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = SpawnDyingWithParent(
+        args.data(), inPipe[0], outPipe[1], errPipe[1], options.mergeErrorIntoOutput, options.discardOutput,
+        options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), options.ownProcessGroup);
+    CloseFd(inPipe[0]);
+    CloseFd(outPipe[1]);
+    CloseFd(errPipe[1]);
+    if (pid < 0) {
+      closeAll();
+      return false;
+    }
+    pid_ = pid;
+    ownGroup_ = options.ownProcessGroup;
+    reaped_ = false;
+    inputFd_ = inPipe[1];
+    outputFd_ = outPipe[0];
+    errorFd_ = errPipe[0];
+    return true;
+  }
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (inPipe[0] >= 0) {
@@ -104,7 +198,12 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &empty);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.ownProcessGroup) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -123,6 +222,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
     return false;
   }
   pid_ = pid;
+  ownGroup_ = options.ownProcessGroup;
   reaped_ = false;
   inputFd_ = inPipe[1];
   outputFd_ = outPipe[0];
@@ -247,7 +347,10 @@ bool ChildProcess::WaitFor(int timeoutMs, int& status) {
 
 void ChildProcess::Kill() {
   std::lock_guard<std::mutex> guard(reapLock_);
-  if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+  if (pid_ <= 0 || reaped_) return;
+  // The group has the child's id while the child is not collected: it cannot be another's.
+  if (ownGroup_) kill(-pid_, SIGKILL);
+  kill(pid_, SIGKILL);
 }
 
 bool SpawnDetached(const std::vector<std::string>& argv, const std::string& workingDirectory) {

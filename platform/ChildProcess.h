@@ -20,6 +20,13 @@ class ChildProcess {
     bool discardOutput = false;          // output and error to /dev/null when not captured
     bool pipeInput = false;              // standard input from a pipe (else /dev/null)
     std::string workingDirectory;        // empty: the caller's
+    // The child leads a process group of its own, and Kill ends the whole group: what a
+    // shell command started goes with it.
+    bool ownProcessGroup = false;
+    // The child is killed when the thread that started it ends, the process killed
+    // outright included. Only for a child its starter waits for: one kept past the
+    // starting thread would die with it.
+    bool dieWithParent = false;
   };
 
   ChildProcess() = default;
@@ -49,7 +56,8 @@ class ChildProcess {
   int Wait();
   // Waits at most timeoutMs; true with the status when the child ended in time.
   bool WaitFor(int timeoutMs, int& status);
-  // Ends a running child at once (SIGKILL); nothing once it has been collected.
+  // Ends a running child at once (SIGKILL), with its group when it leads one; nothing
+  // once it has been collected.
   void Kill();
   pid_t Pid() const { return pid_; }
   bool Running() const;
@@ -59,6 +67,7 @@ class ChildProcess {
   bool ReapLocked(int flags);
 
   pid_t pid_ = -1;
+  bool ownGroup_ = false;
   mutable std::mutex reapLock_;
   bool reaped_ = false;
   int status_ = -1;

@@ -2,6 +2,7 @@
 
 #include <lua.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app/Log.h"
@@ -9,6 +10,7 @@
 #include "net/HttpHeaderLines.h"
 #include "script/ProcessFunctions.h"
 #include "script/ScriptArguments.h"
+#include "script/ScriptLimits.h"
 #include "script/ShellOpen.h"
 
 namespace script {
@@ -96,8 +98,15 @@ int LuaRunBatch(lua_State* L) {
   const std::string commands = StringArgument(L, 1).value_or("");
   std::optional<std::string> folder = StringArgument(L, 2);
   if (folder && folder->empty()) folder.reset();
-  const std::optional<uint32_t> limit = Low32Argument(L, 3);
-  lua_pushboolean(L, RunBatch(commands, folder, limit));
+  std::optional<uint32_t> limit = Low32Argument(L, 3);
+  // The count hook does not run while the batch is waited for: the wait ends at the
+  // script's deadline at the latest.
+  const auto left = static_cast<uint32_t>(std::min<long long>(ScriptLimits::TimeLeft(L).count(), 0xFFFFFFFEll));
+  const bool boundedByScript = !limit || *limit == 0xFFFFFFFFu || *limit > left;
+  if (boundedByScript) limit = left;
+  const bool started = RunBatch(commands, folder, limit);
+  if (boundedByScript && ScriptLimits::TimeLeft(L).count() == 0) return ScriptLimits::RaiseTooLong(L);
+  lua_pushboolean(L, started);
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "app/ProductIdentity.h"
 #include "app/VendorSettings.h"
 #include "platform/ThreadServices.h"
+#include "script/BoundedExecute.h"
 #include "script/ScriptLimits.h"
 #include "script/TextFunctions.h"
 #include "script/VeskLibrary.h"
@@ -80,6 +81,8 @@ void ReplaceExit(lua_State* L) {
   if (lua_istable(L, -1)) {
     lua_pushcfunction(L, RefuseExit);
     lua_setfield(L, -2, "exit");
+    lua_pushcfunction(L, LuaBoundedExecute);
+    lua_setfield(L, -2, "execute");
   }
   lua_pop(L, 1);
 }

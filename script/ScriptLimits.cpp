@@ -3,6 +3,7 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace script {
@@ -12,13 +13,28 @@ namespace {
 // the clock reading costs nothing worth measuring.
 constexpr int kInstructionsPerCheck = 10000;
 
-ScriptLimits* LimitsOf(lua_State* L) {
+}  // namespace
+
+ScriptLimits* ScriptLimits::LimitsOf(lua_State* L) {
   void* self = nullptr;
-  lua_getallocf(L, &self);
+  if (lua_getallocf(L, &self) != &ScriptLimits::Allocate) return nullptr;
   return static_cast<ScriptLimits*>(self);
 }
 
-}  // namespace
+std::chrono::milliseconds ScriptLimits::TimeLeft(lua_State* L) {
+  const ScriptLimits* limits = LimitsOf(L);
+  if (!limits || !limits->armed_) return std::chrono::hours(24);
+  const auto left = limits->deadline_ - std::chrono::steady_clock::now();
+  return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
+}
+
+int ScriptLimits::RaiseTooLong(lua_State* L) {
+  // From now on every instruction fails, so an error caught by the script's own pcall is
+  // raised again at the next instruction after it.
+  lua_sethook(L, &ScriptLimits::CountHook, LUA_MASKCOUNT, 1);
+  lua_pushliteral(L, "script took too long");
+  return lua_error(L);
+}
 
 lua_State* ScriptLimits::NewState() {
   used_ = 0;
@@ -39,10 +55,14 @@ void ScriptLimits::SetLimits(std::chrono::milliseconds timeLimit, size_t memoryB
 
 void ScriptLimits::Arm(lua_State* L) {
   deadline_ = std::chrono::steady_clock::now() + timeLimit_;
+  armed_ = true;
   lua_sethook(L, &ScriptLimits::CountHook, LUA_MASKCOUNT, kInstructionsPerCheck);
 }
 
-void ScriptLimits::Disarm(lua_State* L) { lua_sethook(L, nullptr, 0, 0); }
+void ScriptLimits::Disarm(lua_State* L) {
+  armed_ = false;
+  lua_sethook(L, nullptr, 0, 0);
+}
 
 void* ScriptLimits::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
   ScriptLimits& limits = *static_cast<ScriptLimits*>(self);
@@ -61,12 +81,8 @@ void* ScriptLimits::Allocate(void* self, void* block, size_t oldSize, size_t new
 
 void ScriptLimits::CountHook(lua_State* L, lua_Debug*) {
   ScriptLimits* limits = LimitsOf(L);
-  if (std::chrono::steady_clock::now() < limits->deadline_) return;
-  // From now on every instruction fails, so an error caught by the script's own pcall is
-  // raised again at the next instruction after it.
-  lua_sethook(L, &ScriptLimits::CountHook, LUA_MASKCOUNT, 1);
-  lua_pushliteral(L, "script took too long");
-  lua_error(L);
+  if (!limits || std::chrono::steady_clock::now() < limits->deadline_) return;
+  RaiseTooLong(L);
 }
 
 }  // namespace script

@@ -25,14 +25,24 @@ class ScriptLimits {
 
   size_t BytesHeld() const { return used_; }
 
+  // Time left before the state's armed deadline; a day when none is armed, or when the
+  // state does not allocate through limits. The count hook never runs while a function
+  // of the host blocks (sleeping, waiting for a command), so those wait no longer.
+  static std::chrono::milliseconds TimeLeft(lua_State* L);
+  // Raises "script took too long" as the hook does, also at every later instruction.
+  static int RaiseTooLong(lua_State* L);
+
  private:
   static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
   static void CountHook(lua_State* L, lua_Debug* debug);
+  // The limits a state allocates through; null for a state made elsewhere.
+  static ScriptLimits* LimitsOf(lua_State* L);
 
   std::chrono::milliseconds timeLimit_{5000};
   size_t memoryLimit_ = 256u << 20;
   size_t used_ = 0;
   std::chrono::steady_clock::time_point deadline_{};
+  bool armed_ = false;
 };
 
 }  // namespace script

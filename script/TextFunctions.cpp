@@ -6,6 +6,7 @@
 
 #include <lua.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/ImageInfo.h"
 #include "script/ScriptArguments.h"
+#include "script/ScriptLimits.h"
 #include "script/ScriptText.h"
 
 namespace script {
@@ -176,7 +178,10 @@ int LuaGetImageSize(lua_State* L) {
 
 int LuaSleep(lua_State* L) {
   if (const std::optional<uint32_t> milliseconds = Low32Argument(L, 1)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
+    const std::chrono::milliseconds wanted(*milliseconds);
+    const std::chrono::milliseconds left = ScriptLimits::TimeLeft(L);
+    std::this_thread::sleep_for(std::min(wanted, left));
+    if (wanted > left) return ScriptLimits::RaiseTooLong(L);
   }
   return 0;
 }

@@ -14,6 +14,7 @@ packages=(
   qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream help2man dbus-daemon
   parallel openssh-server openssh-client slurm-wlm munge procps bc jq
+  clang libclang-rt-14-dev
   at-spi2-core python3-pyatspi
 )
 

@@ -4,8 +4,11 @@
 
 #include "app/DeleteOnRequest.h"
 #include "app/ProductIdentity.h"
+#include "convert/PreviewLeftovers.h"
+#include "platform/FileSystem.h"
 #include "ui/CMainWnd.h"
 #include "ui/QtTranslations.h"
+#include "ui/StopSignalWatcher.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 
 namespace ui {
@@ -30,12 +33,17 @@ void AppWindowHost::CreateAndRunMainWindow() {
   // "delete PATH" only removes that file in the background; everything else named on the
   // command line is imported.
   app::StartDeleteOnRequest(arguments_);
+  // Preview frames of a run that was killed outright are removed nowhere else.
+  convert::PreviewLeftovers::RemoveFromEndedRuns(platform::TempDirectory());
   // The pack is chosen by now: Qt's dialogs speak the window's language.
   qtTexts_ = std::make_unique<QtTranslations>();
   qtTexts_->Install(QtTranslations::WindowLocale());
   window_ = std::make_unique<CMainWnd>(app::CommandLineImportPaths(arguments_));
   const uint32_t style = toolkit::UI_WNDSTYLE_FRAME;
   if (!window_->Create(nullptr, app::kBuiltInProductName, style, toolkit::WS_EX_ACCEPTFILES, 0, 0, 800, 500)) return;
+  // A stop signal ends the window as the user's exit does, only without the question:
+  // the batch stops, and its previews and hidden outputs are removed on the way out.
+  const StopSignalWatcher stopSignals([this](int) { window_->ExitWithoutConfirming(); });
   window_->ShowModal();
 }
 

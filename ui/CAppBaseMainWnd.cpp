@@ -253,6 +253,11 @@ void CAppBaseMainWnd::ShowAbout() {
 void CAppBaseMainWnd::ExitApp() {
   if (m_exiting) return;
   if (!ConfirmExit()) return;
+  ExitWithoutConfirming();
+}
+
+void CAppBaseMainWnd::ExitWithoutConfirming() {
+  if (m_exiting) return;
   m_exiting = true;
   SavePlacement();
   if (m_tray) m_tray->Remove();

@@ -61,6 +61,8 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   virtual void MinimizeWindow();
   // Asked before the window closes; false keeps it open.
   virtual bool ConfirmExit() { return true; }
+  // Ends the program as ExitApp does, without asking: the system asked for the end.
+  void ExitWithoutConfirming();
   // The window's keyboard shortcuts (keyState: MK_SHIFT, MK_CONTROL); false lets the key
   // go on to the focused control. Here: Ctrl+Q exits, the Menu key and Shift+F10 open
   // the menu at the focused control.

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -66,9 +67,9 @@ TEST_F(LogTest, SizeLimitEmptiesOnlyLogsOverOneMebibyte) {
       EXPECT_EQ(bytes.compare(0, big.size(), big), 0);
       EXPECT_GT(bytes.size(), big.size());
     } else {
-      bool mark = true;
+      bool mark = false;
       const std::string text = Decode(bytes, mark);
-      EXPECT_FALSE(mark);  // an emptied log gets no new mark
+      EXPECT_TRUE(mark);  // an emptied log starts again with its mark
       EXPECT_EQ(text.find("|init appver: 2020"), 19u);
     }
   }
@@ -113,6 +114,46 @@ TEST_F(LogTest, TwoProcessesWritingAtOnceLoseNoLine) {
   };
   EXPECT_EQ(count("|child line\r\n"), kLines);
   EXPECT_EQ(count("|parent line\r\n"), kLines);
+}
+
+// Processes started together all make the log: one mark, at the start, however their
+// opening and first lines interleave.
+TEST_F(LogTest, ProcessesMakingTheLogAtOnceLeaveOneMarkAtTheStart) {
+  for (int round = 0; round < 20; ++round) {
+    std::filesystem::remove(path);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 6; ++i) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(gate[1]);
+        char go;
+        // All wait for the gate to close, then race.
+        if (read(gate[0], &go, 1) != 0) _exit(3);
+        if (!app::OpenLog(path)) _exit(2);
+        app::WriteLog("line");
+        _exit(0);
+      }
+      children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string bytes = testing_support::TestFolder::Read(path);
+    ASSERT_EQ(bytes.compare(0, 2, "\xFF\xFE"), 0) << "round " << round;
+    int marks = 0;
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) marks += bytes[at] == '\xFF' && bytes[at + 1] == '\xFE';
+    EXPECT_EQ(marks, 1) << "round " << round;
+    bool mark = false;
+    const std::string text = Decode(bytes, mark);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12) << text;
+  }
 }
 
 TEST_F(LogTest, GbkTextsAreConvertedToUtf16) {

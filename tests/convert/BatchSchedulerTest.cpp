@@ -18,6 +18,7 @@
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "convert/JobList.h"
+#include "convert/PartialOutput.h"
 #include "platform/CodePage.h"
 #include "script/ScriptHost.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -467,14 +468,22 @@ TEST_F(BatchSchedulerTest, AFailedRunLeavesTheEarlierGoodOutputAndNoHiddenFile) 
 }
 
 TEST_F(BatchSchedulerTest, ABatchClearsDayOldHiddenLeftoversOfKilledRunsFromItsOutputFolder) {
-  const std::string stale = folder.Write("out/.a.part-99999-0.MP4", "half");
-  const std::string fresh = folder.Write("out/.b.part-99999-1.MP4", "half");
-  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  const auto hiddenNameFor = [](const std::string& finalPath) { return convert::PartialOutput(finalPath).Path(); };
+  const std::string stale = folder.Write(hiddenNameFor(folder.File("out/a.MP4")).substr(folder.Path().size()), "half");
+  const std::string fresh = folder.Write(hiddenNameFor(folder.File("out/b.MP4")).substr(folder.Path().size()), "half");
+  // The user's own files that merely look alike stay, however old.
+  const std::string diary = folder.Write("out/.diary.part-2023-01.txt", "dear diary");
+  const std::string otherTarget = folder.Write(hiddenNameFor(folder.File("out/c.MP3")).substr(folder.Path().size()), "x");
+  for (const std::string& old : {stale, diary, otherTarget}) {
+    std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  }
   convert::JobList jobs(target);
   convert::BatchScheduler scheduler(jobs);
   scheduler.RunBatch(Request(0));
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(diary));
+  EXPECT_TRUE(std::filesystem::exists(otherTarget));
 }
 
 TEST_F(BatchSchedulerTest, AFailedJobKeepsTheConvertersReasonWithoutItsBanner) {
@@ -507,6 +516,14 @@ TEST_F(BatchSchedulerTest, HostileScriptsEndAsScriptErrorsAndTheBatchGoesOn) {
        "function getparam() while true do pcall(function() while true do end end) end end\n",
        "script took too long"},
       {"main chunk never ends", "function getparam() return '', 0 end\nwhile true do end\n", "script took too long"},
+      // Waiting inside the host's functions, where no instruction runs to notice the time.
+      {"getparam sleeps a minute", "function getparam() vesk.sleep(60000) return '', 0 end\n", "script took too long"},
+      {"getparam catches the sleep's timeout",
+       "function getparam() while true do pcall(vesk.sleep, 60000) end end\n", "script took too long"},
+      {"getparam runs a long command", "function getparam() os.execute('sleep 100') return '', 0 end\n",
+       "script took too long"},
+      {"getparam runs a long batch", "function getparam() vesk.runbat('sleep 100') return '', 0 end\n",
+       "script took too long"},
       {"getparam eats memory",
        "function getparam() local t = {} while true do t[#t + 1] = string.rep('x', 1 << 20) .. #t end end\n",
        "not enough memory"},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -54,6 +56,28 @@ TEST(MediaProbeTest, ParseVideoResolutionFindsTheSizeField) {
     SCOPED_TRACE(c.report);
     EXPECT_EQ(convert::ParseVideoResolution(c.report), c.resolution);
   }
+}
+
+// A file's name is printed in the report's header line; what it says is no answer.
+TEST(MediaProbeTest, TheSourcesNameInTheReportIsNotReadAsItsDurationOrSize) {
+  const std::string body = std::string("  Duration: 00:00:02.00, start: 0.000000, bitrate: 90 kb/s\n") + kVideoLine;
+  struct Case {
+    std::string name, duration, resolution;
+  } cases[] = {
+      {"/m/clip, Video: h264, 4x4000, x.mp4", "00:00:02", "1920x1080"},
+      {"/m/Duration: 09:59:59.mp4", "00:00:02", "1920x1080"},
+      {"/m/a\n  Duration: 09:59:59\n    Stream #0:0: Video: h264, yuv420p, 4x4000, x.mp4", "00:00:02", "1920x1080"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string report = "Input #0, mov,mp4,m4a,3gp,3g2,mj2, from '" + c.name + "':\n" + body;
+    EXPECT_EQ(convert::ParseDuration(report), c.duration);
+    EXPECT_EQ(convert::ParseVideoResolution(report), c.resolution);
+  }
+  // A file that is no media: the report is only the name and the reason.
+  const std::string failed = "/m/Duration: 09:59:59.mp4: Invalid data found when processing input\n";
+  EXPECT_EQ(convert::ParseDuration(failed), "00:00:10");
+  EXPECT_EQ(convert::ParseVideoResolution("/m/x, Video: h264, 4x4000, x.mp4: Invalid data\n"), "");
 }
 
 TEST(MediaProbeTest, ParseSizeAndScaleToWidth) {
@@ -132,6 +156,16 @@ TEST(MediaProbeTest, RunCapturedKeepsLongOutputInOrderAndCutsChunksAtZeroBytes) 
   EXPECT_EQ(convert::RunCaptured({"", {"/nonexistent/ffmpeg", "-i", "x"}}), "");
   EXPECT_FALSE(convert::RunAndWait({"", {"/nonexistent/ffmpeg"}}, convert::kNoTimeLimit));
   EXPECT_TRUE(convert::RunAndWait({"", {"/bin/true"}}, convert::kNoTimeLimit));
+
+  // A child past its limit is ended, not left running on.
+  TestFolder folder;
+  const std::string pidFile = folder.File("pid");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(convert::RunAndWait({"", {"/bin/sh", "-c", "echo $$ > " + pidFile + "; exec sleep 100"}}, 500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const int pid = std::atoi(TestFolder::Read(pidFile).c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(convert_test::WaitUntil([&] { return convert_test::ProcessEnded(pid); }, 5000));
 }
 
 TEST(MediaProbeTest, ProbeAndPreviewOfARealClip) {
@@ -196,6 +230,11 @@ TEST(MediaProbeTest, TheProbeServiceAnswersForTheConverter) {
     EXPECT_EQ(width, 136);
     EXPECT_EQ(height, 76);
     EXPECT_TRUE(std::filesystem::exists(convert::PreviewReservationPath(preview)));
+    // Marked as this process's, so a later start can tell a killed run's frames.
+    EXPECT_EQ(TestFolder::Read(convert::PreviewReservationPath(preview)).rfind("tovanix preview frame of process " +
+                                                                                std::to_string(getpid()) + " ",
+                                                                            0),
+              0u);
     std::filesystem::remove(preview);
     std::filesystem::remove(convert::PreviewReservationPath(preview));
   }

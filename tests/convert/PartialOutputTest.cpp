@@ -35,35 +35,55 @@ TEST(PartialOutputTest, HiddenNameKeepsTheExtensionAndTakesTheFinalNameOnlyOnCom
   EXPECT_EQ(TestFolder::Read(folder.File("out/clip.MP4")), "whole");
 }
 
-// Leftovers of a killed run carry its process id, so only their age tells they are dead;
-// anything not named like one of ours is the user's and stays.
-TEST(PartialOutputTest, RemovesOnlyItsOwnHiddenLeftoversOlderThanADay) {
+std::string OwnHiddenName(const std::string& finalName) {
+  return fs::path(convert::PartialOutput("/nowhere/" + finalName).Path()).filename().string();
+}
+
+// Leftovers of a killed run carry its process id, so only their age tells they are dead.
+// Only names this program makes for the batch's target are touched: a user's own files
+// that look alike stay, however old.
+TEST(PartialOutputTest, RemovesOnlyItsOwnHiddenLeftoversOfTheTargetOlderThanADay) {
   TestFolder folder;
+  const std::string own = OwnHiddenName("clip.MP4");
+  std::string forged = own;
+  forged[forged.size() - 5] = forged[forged.size() - 5] == '0' ? '1' : '0';  // last check digit
   struct Case {
-    const char* name;
+    std::string name;
     int ageHours;
     bool removed;
   } cases[] = {
-      {".clip.part-4242-0.MP4", 30, true},
-      {".clip.part-4242-17", 30, true},             // no extension
-      {".a.b.part-1-2.WEBM", 25, true},             // dots in the stem
-      {".clip.part-4242-1.MP4", 2, false},          // may still be written
-      {"clip.part-4242-0.MP4", 30, false},          // not hidden
-      {".clip.part-x-0.MP4", 30, false},            // not a process id
-      {".clip.part-4242-0.MP4.bak", 30, false},     // more after the extension
+      {own, 30, true},
+      {OwnHiddenName("a.b.MP4"), 25, true},             // dots in the stem
+      {OwnHiddenName("fresh.MP4"), 2, false},           // may still be written
+      {OwnHiddenName("clip.MP3"), 30, false},           // another target's
+      {OwnHiddenName("clip.mp4"), 30, false},           // the extension's case differs
+      {own.substr(1), 30, false},                       // not hidden
+      {own + ".bak", 30, false},                        // more after the extension
+      {forged, 30, false},                              // the check does not match
+      {".diary.part-2023-01.txt", 30, false},
+      {".diary.part-2023-01.MP4", 30, false},
+      {".clip.part-4242-0.MP4", 30, false},             // the shape without a check
+      {".clip.part-4242-0-deadbeef.MP4", 30, false},    // a check made up
       {".clip.MP4", 30, false},
       {"clip.MP4", 30, false},
   };
   for (const Case& c : cases) Age(folder.Write(c.name, "x"), std::chrono::hours(c.ageHours));
-  fs::create_directories(folder.File(".d.part-1-1.MP4"));
-  Age(folder.File(".d.part-1-1.MP4"), std::chrono::hours(30));
+  const std::string ownFolder = OwnHiddenName("d.MP4");
+  fs::create_directories(folder.File(ownFolder));
+  Age(folder.File(ownFolder), std::chrono::hours(30));
 
-  convert::PartialOutput::RemoveStaleLeftovers(folder.Path());
+  convert::PartialOutput::RemoveStaleLeftovers(folder.Path(), "MP4");
 
   for (const Case& c : cases) EXPECT_EQ(!fs::exists(folder.File(c.name)), c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(folder.File(".d.part-1-1.MP4")));
+  EXPECT_TRUE(fs::is_directory(folder.File(ownFolder)));
   // A folder that is not there is no error.
-  convert::PartialOutput::RemoveStaleLeftovers(folder.File("missing/"));
+  convert::PartialOutput::RemoveStaleLeftovers(folder.File("missing/"), "MP4");
+}
+
+TEST(PartialOutputTest, AVeryLongNameStaysWithinTheFileSystemsLimitAndIsStillKnown) {
+  const std::string name = OwnHiddenName(std::string(300, 'x') + ".MP4");
+  EXPECT_LE(name.size(), 255u);
+  EXPECT_TRUE(convert::PartialOutput::IsOwnHiddenName(name, "MP4")) << name;
 }
 
 }  // namespace

@@ -142,6 +142,24 @@ TEST_F(ProbeServicePoolTest, AServiceThatCannotWorkIsGivenUpAfterAFewTries) {
   EXPECT_TRUE(pool().ServicePids().empty());
 }
 
+TEST_F(ProbeServicePoolTest, SlowFilesInARowDoNotSwitchTheServicesOff) {
+  // A service that never answers stands for one busy with large, valid files.
+  const std::string slow = folder_.Write("slow-service", "#!/bin/sh\nexec sleep 100\n");
+  ASSERT_EQ(chmod(slow.c_str(), 0755), 0);
+  pool().SetProgram(slow);
+  pool().SetTimeLimit(200);
+  const int files = convert::ProbeServicePool::kDeathsBeforeGivingUp + 2;
+  for (int i = 0; i < files; ++i) EXPECT_EQ(convert::ParseDuration(convert::ProbeMedia(clip_)), "00:00:02");
+  const std::string log = Log();
+  int tries = 0;
+  for (size_t at = log.find("probe service took more than"); at != std::string::npos;
+       at = log.find("probe service took more than", at + 1)) {
+    ++tries;
+  }
+  EXPECT_EQ(tries, files) << log;
+  EXPECT_EQ(log.find("from now on"), std::string::npos) << log;
+}
+
 TEST_F(ProbeServicePoolTest, NoServiceOutlivesItsProgram) {
   struct Case {
     const char* how;

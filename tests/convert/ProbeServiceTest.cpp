@@ -144,6 +144,30 @@ TEST_F(ProbeServiceTest, ATruncatedFileAndARotatedOneGiveWhatTheConverterGives) 
   EXPECT_GT(ours[3], ours[5]);  // red below
 }
 
+// A small file may declare a picture of gigabytes; the service reports it without
+// decoding it, while an ordinary picture still gets its preview.
+TEST_F(ProbeServiceTest, APictureAboveThePixelLimitIsReportedButNotDecoded) {
+  std::filesystem::create_directories(folder_.File("media"));
+  struct Case {
+    std::string size;
+    bool preview;
+  } cases[] = {
+      {"10240x10240", false},  // just above the limit; a single grey colour packs small
+      {"320x240", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string picture = folder_.File("media/" + c.size + ".png");
+    ASSERT_TRUE(convert_test::RunConverter(
+        {"-f", "lavfi", "-i", "color=c=gray:s=" + c.size, "-frames:v", "1", "-pix_fmt", "gray", picture}));
+    const std::string preview = folder_.File(c.size + ".jpg");
+    const convert::ProbeAnswer answer = Ask(picture, preview);
+    EXPECT_EQ(convert::ParseVideoResolution(answer.report), c.size) << answer.report;
+    EXPECT_EQ(answer.previewWritten, c.preview);
+    EXPECT_EQ(Exists(preview), c.preview);
+  }
+}
+
 TEST_F(ProbeServiceTest, OneServiceAnswersRequestAfterRequestAndRefusesGarbage) {
   const std::string clip = folder_.File("clip.mp4");
   ASSERT_TRUE(convert_test::MakeClip(clip, "160x90"));

@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/ChildProcess.h"
 #include "platform/CodePage.h"
@@ -51,15 +56,30 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
-bool Accepts(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
+// Whether process pid itself listens on the loopback port. Another test's server may take
+// a free port between our look and the server's bind; connecting, or asking it anything,
+// would then talk to that server (and spoil its count of requests).
+bool ListensOn(pid_t pid, int port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::vector<std::string> inodes;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    char local[64] = {}, remote[64] = {};
+    unsigned state = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(line.c_str(), " %*d: %63s %63s %x %*s %*s %*s %*d %*d %lu", local, remote, &state, &inode) != 4)
+      continue;
+    const char* colon = std::strchr(local, ':');
+    if (state == 0x0A && colon && std::strtol(colon + 1, nullptr, 16) == port)
+      inodes.push_back("socket:[" + std::to_string(inode) + "]");
+  }
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (std::find(inodes.begin(), inodes.end(), target) != inodes.end()) return true;
+  }
+  return false;
 }
 
 class TovanixCliCheckUpdateTest : public ::testing::Test {
@@ -71,7 +91,19 @@ class TovanixCliCheckUpdateTest : public ::testing::Test {
     std::filesystem::copy(convert_test::SourceDirectory() + "data", program.File("data"),
                           std::filesystem::copy_options::recursive);
 
-    // The served copy, as serve-site.sh makes it: addresses filled in, scripts signed.
+    // A free port may go to another test's server before ours binds it: then try another.
+    bool serving = false;
+    for (int attempt = 0; attempt < 5 && !serving; ++attempt) serving = Serve();
+    ASSERT_TRUE(serving) << "no port stayed free for the site's server";
+  }
+  void TearDown() override {
+    server_.Kill();
+    server_.Wait();
+  }
+
+  // The served copy, as serve-site.sh makes it (addresses filled in, scripts signed),
+  // behind busybox's server on a free port; false when the port went to another server.
+  bool Serve() {
     port_ = FreePort();
     base_ = "http://127.0.0.1:" + std::to_string(port_) + "/";
     const std::filesystem::path source = convert_test::SourceDirectory() + "site";
@@ -90,15 +122,14 @@ class TovanixCliCheckUpdateTest : public ::testing::Test {
 
     platform::ChildProcess::Options options;
     options.discardOutput = true;
-    ASSERT_TRUE(server_.Start({"busybox", "httpd", "-f", "-p", "127.0.0.1:" + std::to_string(port_), "-h",
-                               SiteFile("")},
-                              options));
-    for (int i = 0; i < 500 && !Accepts(port_); ++i) usleep(10000);
-    ASSERT_TRUE(Accepts(port_));
-  }
-  void TearDown() override {
+    if (!server_.Start({"busybox", "httpd", "-f", "-p", "127.0.0.1:" + std::to_string(port_), "-h", SiteFile("")},
+                       options))
+      return false;
+    for (int i = 0; i < 500 && server_.Running() && !ListensOn(server_.Pid(), port_); ++i) usleep(10000);
+    if (ListensOn(server_.Pid(), port_)) return true;
     server_.Kill();
     server_.Wait();
+    return false;
   }
 
   std::pair<int, std::string> CheckUpdate() {

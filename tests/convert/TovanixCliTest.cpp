@@ -3,6 +3,8 @@
 #ifdef TOVANIX_CLI_PATH
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -154,6 +156,54 @@ TEST_F(TovanixCliTest, ConvertsWithoutPreviewsAndProbesOnlyWhatAConversionNeeds)
     EXPECT_NE(convert_test::Report(folder.File("out/one.WEBM")).find(c.size), std::string::npos);
   }
   unsetenv("TMPDIR");
+}
+
+// A runner or the user ending the program mid-batch: the batch ends as Stop ends it, with
+// no converter left running and no hidden output left behind.
+TEST_F(TovanixCliTest, AStopSignalEndsTheBatchAndLeavesNothingBehind) {
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/long.mp4"), "640x360", 60));
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    platform::ChildProcess cli;
+    platform::ChildProcess::Options options;
+    options.discardOutput = true;
+    options.workingDirectory = folder.Path();
+    ASSERT_TRUE(cli.Start({folder.File("tovanix-cli"), "--format", "webm", "--output", "out", "--workers", "1", "in"},
+                          options));
+    auto hiddenOutputs = [&] {
+      int count = 0;
+      std::error_code ignored;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.File("out"), ignored)) {
+        count += entry.path().filename().string()[0] == '.';
+      }
+      return count;
+    };
+    ASSERT_TRUE(convert_test::WaitUntil([&] { return hiddenOutputs() > 0; }));
+    const std::vector<int> converters = convert_test::ChildProcessesNamed("ffmpeg", cli.Pid());
+    ASSERT_EQ(converters.size(), 1u);
+    kill(cli.Pid(), signal);
+    int status = 0;
+    ASSERT_TRUE(cli.WaitFor(20000, status)) << "the program goes on after the signal";
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(convert_test::ProcessEnded(converters[0]));
+    EXPECT_EQ(hiddenOutputs(), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out/long.WEBM")));
+  }
+  // Killed outright, the program can clean nothing up; its converter still ends with it.
+  platform::ChildProcess cli;
+  platform::ChildProcess::Options options;
+  options.discardOutput = true;
+  options.workingDirectory = folder.Path();
+  ASSERT_TRUE(cli.Start({folder.File("tovanix-cli"), "--format", "webm", "--output", "out", "--workers", "1", "in"},
+                        options));
+  std::vector<int> converters;
+  ASSERT_TRUE(convert_test::WaitUntil([&] {
+    converters = convert_test::ChildProcessesNamed("ffmpeg", cli.Pid());
+    return !converters.empty();
+  }));
+  kill(cli.Pid(), SIGKILL);
+  cli.Wait();
+  EXPECT_TRUE(convert_test::WaitUntil([&] { return convert_test::ProcessEnded(converters[0]); }, 5000));
 }
 
 }  // namespace

@@ -261,6 +261,24 @@ TEST_F(UpdateCheckTest, StoppingAllTransfersLetsTheCheckBeJoinedAtOnceAndReports
   EXPECT_EQ(site_.CountRequests(kFeedPath), 1);
 }
 
+// Each reading of the feed tries three methods, and a check up to three readings: a
+// server that keeps every request open must not hold the check for all of them in turn.
+TEST_F(UpdateCheckTest, AServerThatNeverFinishesHoldsTheCheckForOneLimitOnly) {
+  site_.Put(kFeedPath, Feed("2020"));
+  site_.Hold(kFeedPath);
+  net::SetTransferDeadlineForTesting(700);
+  net::SetUpdateCheckTimeLimitForTesting(1000);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::UpdateCheck(false, hooks_), net::UpdateCheckOutcome::kUnreachable);
+  const auto took = std::chrono::steady_clock::now() - start;
+  net::SetUpdateCheckTimeLimitForTesting(0);
+  net::SetTransferDeadlineForTesting(0);
+  site_.Release();
+  // Nine transfers of 0.7 s each would take over six seconds.
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_LE(site_.CountRequests(kFeedPath), 2);
+}
+
 TEST_F(UpdateCheckTest, TextsFollowTheLanguagePack) {
   app::ResetLanguagesForTesting();
   EXPECT_EQ(net::NewVersionQuestion("7", "N"), Ansi("发现新版本：7，更新内容：\n\nN\n\n是否更新？"));

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -96,4 +98,72 @@ TEST(ChildProcessTest, InputPipeFeedsTheChildAndAGoneChildCostsNoSignal) {
   sigset_t pending;
   sigpending(&pending);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+// A shell command's own children go with it when it leads its group, and only then.
+TEST(ChildProcessTest, KillEndsTheGroupOfAChildThatLeadsOne) {
+  for (bool ownGroup : {true, false}) {
+    SCOPED_TRACE(ownGroup);
+    platform::ChildProcess::Options options;
+    options.captureOutput = true;
+    options.ownProcessGroup = ownGroup;
+    platform::ChildProcess shell;
+    // The grandchild's output goes elsewhere, so the pipe ends with the shell's line.
+    ASSERT_TRUE(shell.Start({"/bin/sh", "-c", "sleep 100 >/dev/null & echo $!; wait"}, options));
+    std::string line;
+    char c;
+    while (read(shell.OutputFd(), &c, 1) == 1 && c != '\n') line += c;
+    const pid_t grandchild = static_cast<pid_t>(std::stoi(line));
+    shell.Kill();
+    shell.Wait();
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+      // A killed grandchild may stay a zombie of whoever adopted it: its state tells.
+      FILE* stat = std::fopen(("/proc/" + std::to_string(grandchild) + "/stat").c_str(), "r");
+      char state = 'X';
+      if (stat) {
+        if (std::fscanf(stat, "%*d %*s %c", &state) != 1) state = 'X';
+        std::fclose(stat);
+      }
+      gone = state == 'X' || state == 'Z';
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(gone, ownGroup);
+    if (!gone) kill(grandchild, SIGKILL);
+  }
+}
+
+// A converter must not outlive the program that waits for it, even one killed outright;
+// other children (an opened document, a detached command) live on.
+TEST(ChildProcessTest, AChildMeantToDieWithItsStarterEndsWhenTheStartingThreadDoes) {
+  for (bool dieWithParent : {true, false}) {
+    SCOPED_TRACE(dieWithParent);
+    pid_t pid = -1;
+    std::thread starter([&] {
+      platform::ChildProcess child;
+      platform::ChildProcess::Options options;
+      options.dieWithParent = dieWithParent;
+      options.captureOutput = true;
+      ASSERT_TRUE(child.Start({"sh", "-c", "echo started; exec sleep 100"}, options));
+      char c;
+      ASSERT_EQ(read(child.OutputFd(), &c, 1), 1);  // it runs: the exec is done
+      pid = child.Pid();
+      // Leaves without waiting: the destructor hands the child to a reaper.
+    });
+    starter.join();
+    ASSERT_GT(pid, 0);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+      ended = kill(pid, 0) != 0;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ended, dieWithParent);
+    if (!ended) kill(pid, SIGKILL);
+  }
+  platform::ChildProcess missing;
+  platform::ChildProcess::Options options;
+  options.dieWithParent = true;
+  errno = 0;
+  EXPECT_FALSE(missing.Start({"/no/such/program"}, options));
+  EXPECT_EQ(errno, ENOENT);
 }

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <future>
 #include <thread>
+#include <utility>
 
 #include "platform/ChildProcess.h"
 #include "tests/support/LogindStandInBus.h"
@@ -71,6 +79,34 @@ TEST_F(SleepInhibitorTest, WithoutALockTheBatchGoesOnAtOnce) {
     EXPECT_NE(lock.Failure(), "");
     EXPECT_LT(took, std::chrono::seconds(2)) << lock.Failure();
   }
+}
+
+// A socket that takes connections (the system does, without accept) and never says a word.
+TEST_F(SleepInhibitorTest, ABusThatNeverAnswersHoldsTheBatchOnlyForALimitedTime) {
+  const std::string path = folder.File("silent-bus");
+  const int silent = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 8), 0);
+  platform::SetSleepInhibitorBusForTesting("unix:path=" + path);
+
+  auto attempt = std::async(std::launch::async, [] {
+    const auto start = std::chrono::steady_clock::now();
+    platform::SleepInhibitor lock("Converting");
+    return std::make_pair(std::chrono::steady_clock::now() - start, lock.Held());
+  });
+  if (attempt.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the batch waits for the bus without end";
+    std::_Exit(1);
+  }
+  const auto [took, held] = attempt.get();
+  EXPECT_FALSE(held);
+  EXPECT_LT(took, std::chrono::seconds(6));
+  close(silent);
 }
 
 }  // namespace

@@ -44,6 +44,43 @@ TEST(SkinPackageTest, ZipInMemoryGivesItsFilesByExactName) {
   EXPECT_EQ(SkinPackage::OpenZipMemory(garbage.data(), garbage.size()), nullptr);
 }
 
+// A stored (uncompressed) one-entry zip whose directory claims the given size for it.
+std::string StoredZipClaiming(const std::string& path, const std::string& content, uint32_t claimedSize) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  const zip_int64_t index =
+      zip_file_add(archive, "main.xml", zip_source_buffer(archive, content.data(), content.size(), 0), 0);
+  zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+  zip_close(archive);
+  std::string bytes = testing_support::TestFolder::Read(path);
+  const size_t central = bytes.find("PK\x01\x02");
+  for (int i = 0; i < 4; ++i) bytes[central + 24 + i] = static_cast<char>(claimedSize >> (8 * i));
+  return bytes;
+}
+
+TEST(SkinPackageTest, EntryIsReadOnlyWhenItHoldsTheSizeItClaims) {
+  struct Case {
+    const char* what;
+    uint32_t claimed;
+    bool readable;
+  };
+  const Case table[] = {
+      {"the truth", 9, true},
+      {"more than it holds", 20, false},
+      {"4 GB in a tiny archive: refused without allocating it", 0xFE000001u, false},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.what);
+    testing_support::TestFolder folder;
+    const std::string bytes = StoredZipClaiming(folder.File("a.zip"), "<Window/>", c.claimed);
+    auto package = SkinPackage::OpenZipMemory(bytes.data(), bytes.size());
+    ASSERT_NE(package, nullptr);
+    std::string content = "stale";
+    EXPECT_EQ(package->Read("main.xml", content), c.readable);
+    EXPECT_EQ(content, c.readable ? "<Window/>" : "");
+  }
+}
+
 TEST(SkinPackageTest, FolderPackageReadsOnlyFilesDirectlyInside) {
   testing_support::TestFolder folder;
   toolkit_test::WriteFile(folder.File("skin/main.xml"), "layout");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 
 #include "tests/ui/XvfbDisplay.h"
@@ -40,10 +42,15 @@ TEST(DesktopCompositingTest, AnXScreenCompositesOnlyWhileAManagerOwnsItsSelectio
   ClaimCompositorSelection(desktop, screen, number);
   EXPECT_TRUE(ui::DesktopCompositing::X11ScreenComposited(program, number)) << "a manager runs";
   EXPECT_FALSE(ui::DesktopCompositing::X11ScreenComposited(program, number + 1)) << "another screen's";
-  // The manager ends: its window, and with it the ownership, goes.
+  // The manager ends: its window, and with it the ownership, goes. The server sees the
+  // other client's end when it reads its closed socket, in no order with our requests.
   xcb_disconnect(desktop);
-  std::free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
-  EXPECT_FALSE(ui::DesktopCompositing::X11ScreenComposited(program, number)) << "the manager has ended";
+  bool ended = false;
+  for (int tries = 0; tries < 500 && !ended; ++tries) {
+    ended = !ui::DesktopCompositing::X11ScreenComposited(program, number);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended) << "the manager has ended";
   xcb_disconnect(program);
   EXPECT_FALSE(ui::DesktopCompositing::X11ScreenComposited(nullptr, 0));
 }

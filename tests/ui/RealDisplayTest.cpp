@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -235,9 +236,61 @@ TEST_F(RealDisplayTest, StartButtonClickedOnTheDisplayConvertsTheFileNamedOnTheC
   EXPECT_FALSE(program_.Running());
 }
 
-// The same job without a pointer: Tab to the format button, Enter opens the chooser, Tab
-// and Down reach the first profile of the first video category, Enter chooses it; Tab on
-// to the start button and Enter converts.
+// A logout's SIGTERM in the middle of a batch: the window ends as its exit does, leaving
+// no converter running, no hidden output and no preview frame behind.
+TEST_F(RealDisplayTest, AStopSignalEndsTheWindowAndItsBatchAndLeavesNothingBehind) {
+  const StoredTarget target = FirstMp4Profile();
+  ASSERT_GT(target.profileId, 0) << "no MP4 profile in the shipped data";
+  WriteSettings(target);
+  const std::string clip = folder_.File("media/long.mp4");
+  ASSERT_TRUE(ui_test::MakeClip(clip, "640x360", 60.0));
+  ASSERT_TRUE(ui_test::MakeClip(folder_.File("media/short.mp4"), "320x180", 1.0));
+
+  ui_test::XvfbDisplay display;
+  ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
+  ASSERT_TRUE(StartProgram(display.Name(), {clip, folder_.File("media/short.mp4")}));
+  std::string window;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        window = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
+        return !window.empty() || !program_.Running();
+      },
+      kWindowCap));
+  ASSERT_TRUE(program_.Running());
+  window = window.substr(0, window.find('\n'));
+  const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
+  ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "no clip was probed";
+  RunOnDisplay(display.Name(), {"xdotool", "mousemove", "--sync", std::to_string(placed.x + placed.width - 110),
+                                std::to_string(placed.y + placed.height - 67), "click", "1"});
+  auto leftovers = [](const std::string& folder, const std::string& start) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(start, 0) == 0) names.push_back(name);
+    }
+    return names;
+  };
+  const bool converting = WaitFor([&] { return !leftovers(Output(), ".").empty(); }, kConversionCap);
+  ASSERT_TRUE(converting) << "the batch did not start; the screen: " << SaveScreen(display.Name(), "1280x800");
+  const std::vector<int> converters = convert_test::ChildProcessesNamed("ffmpeg", program_.Pid());
+  ASSERT_FALSE(converters.empty());
+
+  kill(program_.Pid(), SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(program_.WaitFor(20000, status)) << "the window goes on after the signal";
+  EXPECT_EQ(status, 0);
+  for (int pid : converters) {
+    EXPECT_TRUE(WaitFor([&] { return convert_test::ProcessEnded(pid); }, std::chrono::seconds(5))) << pid;
+  }
+  EXPECT_EQ(leftovers(Output(), "."), std::vector<std::string>{});
+  EXPECT_EQ(leftovers(folder_.File("tmp"), "PRE"), std::vector<std::string>{});
+}
+
+// The same job without a pointer, on two files: Tab to the list, Down and Delete take
+// the first file out (had it stayed, it would convert first); Tab to the format button, Enter opens the chooser and Escape
+// closes it; Enter again, Tab and Down reach the first profile of the first video
+// category and Enter chooses it; Tab on to the start button and Enter converts.
 TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommandLine) {
   convert::CategoryList categories;
   convert::ProfileList profiles;
@@ -248,11 +301,13 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
   // Nothing stored: the chooser opens at the video tab's first category.
   WriteSettings({0, 0, 0, ""});
   const std::string clip = folder_.File("media/clip.mp4");
+  const std::string removed = folder_.File("media/removed.mp4");
   ASSERT_TRUE(ui_test::MakeClip(clip, "320x180", 1.0));
+  fs::copy_file(clip, removed);
 
   ui_test::XvfbDisplay display;
   ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
-  ASSERT_TRUE(StartProgram(display.Name(), {clip}));
+  ASSERT_TRUE(StartProgram(display.Name(), {removed, clip}));
   std::string window;
   ASSERT_TRUE(WaitFor(
       [&] {
@@ -262,7 +317,8 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
       kWindowCap));
   ASSERT_TRUE(program_.Running());
   window = window.substr(0, window.find('\n'));
-  ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "the clip was never probed";
+  ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "the clips were never probed";
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // both rows listed
 
   const auto keys = [&](std::vector<std::string> names) {
     std::vector<std::string> argv = {"xdotool", "key", "--delay", "150"};
@@ -270,10 +326,22 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
     RunOnDisplay(display.Name(), argv);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   };
+  // The program's shown top-level windows: the main window, and a menu with its shadow.
+  const auto shownWindows = [&] {
+    const std::string ids = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--class", "tovanix"});
+    return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+  };
   RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
-  // Logo, page tab, the four caption buttons, add, the list, clear, remove: the eleventh
-  // stop is the format button.
-  keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
+  const int alone = shownWindows();
+  // Logo, page tab, the four caption buttons, add: the eighth stop is the list.
+  keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Down", "Delete"});
+  // Clear, remove, then the format button.
+  keys({"Tab", "Tab", "Tab", "Return"});
+  EXPECT_GT(shownWindows(), alone) << "Enter on the format button opens the chooser";
+  keys({"Escape"});
+  EXPECT_EQ(shownWindows(), alone) << "Escape closes the chooser";
+  RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
+  keys({"Return"});
   keys({"Tab", "Down", "Return"});
   RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
   // Open folder, choose folder, start.
@@ -283,6 +351,7 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
   const bool converted = WaitFor([&] { return fs::exists(output); }, kConversionCap);
   ASSERT_TRUE(converted) << "no " << output << "; the screen: " << SaveScreen(display.Name(), "1280x800");
   EXPECT_NE(convert_test::Report(output).find("Duration: 00:00:01"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Output() + "removed." + title)) << "the row taken out with Delete is not converted";
   EndProgram();
 }
 

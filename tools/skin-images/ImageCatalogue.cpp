@@ -61,7 +61,8 @@ void ImageCatalogue::AddCaptionButtons(std::vector<Entry>& entries) {
     for (const auto& [prefix, glyph] : sets) {
         for (const auto& [suffix, state] : states) {
             entries.push_back({QString::fromUtf8(prefix) + suffix + ".png",
-                               [glyph, state] { return CaptionButton::Draw(glyph, state); }});
+                               // Init-captures: the fuzz tree's clang cannot capture bindings.
+                               [g = glyph, s = state] { return CaptionButton::Draw(g, s); }});
         }
     }
 }

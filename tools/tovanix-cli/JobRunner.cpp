@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <utility>
 
 #include "app/LanguagePacks.h"
 #include "app/Log.h"
@@ -136,10 +137,17 @@ bool ReadJobLines(const std::vector<std::string>& files, const convert::PathMap&
 
 int RunJobs(const std::vector<convert::JobLine>& jobs, convert::StopSwitch& stop, std::FILE* out) {
   // As a batch does: hidden outputs of runs killed outright are removed nowhere else.
-  std::set<std::string> folders;
+  std::set<std::pair<std::string, std::string>> foldersAndExtensions;
   for (const convert::JobLine& job : jobs) {
-    const std::string folder = job.output.substr(0, job.output.rfind('/') + 1);
-    if (!folder.empty() && folders.insert(folder).second) convert::PartialOutput::RemoveStaleLeftovers(folder);
+    const size_t slash = job.output.rfind('/');
+    const std::string folder = job.output.substr(0, slash + 1);
+    const size_t dot = job.output.rfind('.');
+    const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                      ? std::string()
+                                      : job.output.substr(dot + 1);
+    if (!folder.empty() && foldersAndExtensions.insert({folder, extension}).second) {
+      convert::PartialOutput::RemoveStaleLeftovers(folder, extension);
+    }
   }
   int converted = 0;
   bool onlyRetryable = true;

@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <utility>
+
 #include "convert/StopSwitch.h"
 
 namespace cli {
@@ -19,7 +21,9 @@ sigset_t StopSignals() {
 
 }  // namespace
 
-SignalStop::SignalStop(convert::StopSwitch& stop) : stop_(stop) {
+SignalStop::SignalStop(convert::StopSwitch& stop) : SignalStop([&stop] { stop.Throw(); }) {}
+
+SignalStop::SignalStop(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
   const sigset_t set = StopSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   watcher_ = std::thread([this, set] {
@@ -29,7 +33,7 @@ SignalStop::SignalStop(convert::StopSwitch& stop) : stop_(stop) {
       if (done_.load()) break;
       if (signal > 0) {
         received_.store(signal);
-        stop_.Throw();
+        onSignal_();
       }
     }
   });

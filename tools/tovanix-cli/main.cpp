@@ -2,9 +2,12 @@
 // printing a line per job instead of showing rows.
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +17,8 @@
 #include "convert/ConverterCommand.h"
 #include "convert/JobList.h"
 #include "convert/PathMap.h"
-#include "convert/StopSwitch.h"
 #include "convert/ProbeServicePool.h"
+#include "convert/StopSwitch.h"
 #include "convert/ProfileCatalogue.h"
 #include "script/ScriptCatalogue.h"
 #include "tools/tovanix-cli/CliOptions.h"
@@ -105,6 +108,21 @@ int main(int argc, char** argv) {
     app::StopCore();
     return status;
   }
+  // A stop signal ends the batch as the window's Stop does: running converters are killed
+  // and their hidden outputs removed, then the program ends. Before start-up makes any
+  // thread, so none of them takes the signal.
+  std::atomic<bool> stopAsked{false};
+  std::atomic<convert::BatchScheduler*> runningBatch{nullptr};
+  std::mutex batchLock;
+  // The other commands end on a signal as any program does.
+  std::optional<cli::SignalStop> signals;
+  if (!options.checkUpdate && !options.listTargets && !options.printCommands) {
+    signals.emplace([&] {
+      std::lock_guard<std::mutex> guard(batchLock);
+      stopAsked.store(true);
+      if (convert::BatchScheduler* scheduler = runningBatch.load()) scheduler->Cancel();
+    });
+  }
   if (!app::StartCore(arguments)) return 1;
   if (options.checkUpdate) {
     const int status = cli::RunUpdateCheck(stdout);
@@ -169,8 +187,18 @@ int main(int argc, char** argv) {
       std::printf("%zu file(s) to %s in %s\n", jobs.Count(), convert::DisplayText(selection).c_str(),
                   request.outputFolder.c_str());
       convert::BatchScheduler scheduler(jobs);
-      const convert::BatchSummary summary = scheduler.RunBatch(request);
-      status = summary.failed == 0 && static_cast<size_t>(summary.converted) == jobs.Count() ? 0 : 1;
+      {
+        std::lock_guard<std::mutex> guard(batchLock);
+        if (!stopAsked.load() && scheduler.StartBatch(request)) runningBatch.store(&scheduler);
+      }
+      scheduler.Wait();
+      {
+        std::lock_guard<std::mutex> guard(batchLock);
+        runningBatch.store(nullptr);
+      }
+      size_t converted = 0;
+      for (size_t i = 0; i < jobs.Count(); ++i) converted += jobs.JobAt(i)->State() == convert::kJobConverted;
+      status = converted == jobs.Count() ? 0 : 1;
     }
   }
   convert::ProbeServicePool::Shared().Shutdown();

@@ -39,6 +39,7 @@ FirstVideoFrame::FirstVideoFrame(AVFormatContext* input) {
   const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (index < 0 || !codec) return;
   AVStream* stream = input->streams[index];
+  if (static_cast<long long>(stream->codecpar->width) * stream->codecpar->height > kMostPixels) return;
   // The converter opens inputs non-blocking and retries; here a plain blocking read is
   // simpler, and the program's time limit guards against a read that never ends.
   input->flags &= ~AVFMT_FLAG_NONBLOCK;
@@ -49,6 +50,8 @@ FirstVideoFrame::FirstVideoFrame(AVFormatContext* input) {
   if (decoder && packet && frame && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0) {
     // Several services run side by side; one thread each keeps them from crowding the cores.
     decoder->thread_count = 1;
+    // Also for a picture larger than its stream declared.
+    decoder->max_pixels = kMostPixels;
     if (avcodec_open2(decoder, codec, nullptr) >= 0) {
       int packets = 0;
       while (!decoded && packets < kMostPackets && av_read_frame(input, packet) >= 0) {

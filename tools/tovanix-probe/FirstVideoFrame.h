@@ -22,6 +22,10 @@ class FirstVideoFrame {
 
   // A stream whose first picture needs more packets than this is given up on.
   static constexpr int kMostPackets = 600;
+  // Pictures larger than this are not decoded: a small file may declare a huge picture
+  // (a 0.75 MB image of 16000x16000 costs gigabytes decoded), and several services run at
+  // once. Far above any video's frame.
+  static constexpr long long kMostPixels = 100'000'000;
 
  private:
   AVFrame* frame_ = nullptr;

@@ -9,7 +9,11 @@ extern "C" {
 
 namespace probe {
 
-InputReport::InputReport(const std::string& source) {
+InputReport::InputReport(const std::string& source) { Open(source, nullptr); }
+
+InputReport::InputReport(const std::string& source, AVIOContext* reader) { Open(source, reader); }
+
+void InputReport::Open(const std::string& source, AVIOContext* reader) {
   LogCapture capture;
   AVFormatContext* input = avformat_alloc_context();
   if (!input) {
@@ -18,6 +22,7 @@ InputReport::InputReport(const std::string& source) {
   }
   // The converter's own settings for every input.
   input->flags |= AVFMT_FLAG_NONBLOCK;
+  input->pb = reader;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
   const int opened = avformat_open_input(&input, source.c_str(), nullptr, &options);

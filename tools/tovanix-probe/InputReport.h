@@ -6,12 +6,16 @@
 #include <string>
 
 struct AVFormatContext;
+struct AVIOContext;
 
 namespace probe {
 
 class InputReport {
  public:
   explicit InputReport(const std::string& source);
+  // The same, reading the bytes through the given I/O context instead of opening source
+  // (which only names the input in the report). The context must outlive the report.
+  InputReport(const std::string& source, AVIOContext* reader);
   ~InputReport();
   InputReport(const InputReport&) = delete;
   InputReport& operator=(const InputReport&) = delete;
@@ -23,6 +27,8 @@ class InputReport {
   AVFormatContext* Input() const { return input_; }
 
  private:
+  void Open(const std::string& source, AVIOContext* reader);
+
   std::string text_;
   AVFormatContext* input_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,14 +73,19 @@ bool SkinPackage::Read(const std::string& name, std::string& bytes) const {
   if (zip_stat(archive_, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return false;
   zip_file_t* file = zip_fopen(archive_, name.c_str(), 0);
   if (!file) return false;
-  bytes.resize(static_cast<size_t>(stat.size));
-  zip_int64_t got = bytes.empty() ? 0 : zip_fread(file, bytes.data(), bytes.size());
-  zip_fclose(file);
-  if (got < 0 || static_cast<zip_uint64_t>(got) != stat.size) {
-    bytes.clear();
-    return false;
+  // The size an entry declares is only a claim: memory follows what actually inflates,
+  // and an entry beyond any skin file's size is refused.
+  bool complete = stat.size <= kLargestEntry;
+  bytes.clear();
+  char piece[64 * 1024];
+  while (complete && bytes.size() < stat.size) {
+    const zip_int64_t got = zip_fread(file, piece, std::min<zip_uint64_t>(sizeof piece, stat.size - bytes.size()));
+    if (got <= 0) complete = false;
+    else bytes.append(piece, static_cast<size_t>(got));
   }
-  return true;
+  zip_fclose(file);
+  if (!complete) bytes.clear();
+  return complete;
 }
 
 bool SkinPackage::Contains(const std::string& name) const {

@@ -13,6 +13,9 @@ namespace toolkit {
 
 class SkinPackage {
  public:
+  // No layout or image of a skin comes near this; a larger entry is a broken package.
+  static constexpr size_t kLargestEntry = 64u << 20;
+
   ~SkinPackage();
   SkinPackage(const SkinPackage&) = delete;
   SkinPackage& operator=(const SkinPackage&) = delete;
@@ -24,6 +27,8 @@ class SkinPackage {
   // A folder on disk (ends with "/" or not).
   static std::shared_ptr<SkinPackage> OpenFolder(const std::string& path);
 
+  // False, bytes empty, for a missing entry, one that does not inflate to the size it
+  // declares, or one larger than kLargestEntry.
   bool Read(const std::string& name, std::string& bytes) const;
   bool Contains(const std::string& name) const;
   std::vector<std::string> Names() const;
