@@ -385,9 +385,9 @@ TEST_F(SkinLayoutsTest, JobListPaintsHotAndSelectedRowsApart) {
     return image.pixel(rc.left + 3, rc.top + 2);
   };
   const QRgb selected = rowColour(0), hot = rowColour(1), normal = rowColour(2);
-  // The skin's palette: selected the page's own dark, hot a step lighter, both apart from
-  // an untouched row on the list's background.
-  EXPECT_EQ(selected, 0xFF303842u);
+  // The skin's palette: selected in the accent blue, plain to see; hot the page's dark a
+  // step lighter; both apart from an untouched row on the list's background.
+  EXPECT_EQ(selected, 0xFF1786BFu);
   EXPECT_EQ(hot, 0xFF3B4552u);
   EXPECT_EQ(normal, 0xFF485464u);
   EXPECT_NE(hot, selected);
