@@ -100,70 +100,11 @@ pid_t SpawnDyingWithParent(char* const* args, int input, int output, int error, 
   return pid;
 }
 
-}  // namespace
-
-ChildProcess::~ChildProcess() {
-  CloseInput();
-  CloseOutput();
-  CloseError();
-  if (Running()) {
-    // Nobody waits for this child any more: let a reaper collect it later.
-    pid_t pid = pid_;
-    std::thread([pid] {
-      EnsureThreadSignalStack();
-      int raw;
-      while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  }
-}
-
-bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& options) {
-  if (argv.empty() || argv[0].empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  int inPipe[2] = {-1, -1};
-  int outPipe[2] = {-1, -1};
-  int errPipe[2] = {-1, -1};
-  const auto closeAll = [&] {
-    const int saved = errno;
-    for (int* fds : {inPipe, outPipe, errPipe}) {
-      CloseFd(fds[0]);
-      CloseFd(fds[1]);
-    }
-    errno = saved;
-  };
-  if ((options.pipeInput && pipe2(inPipe, O_CLOEXEC) != 0) ||
-      (options.captureOutput && pipe2(outPipe, O_CLOEXEC) != 0) ||
-      (options.captureError && !options.mergeErrorIntoOutput && pipe2(errPipe, O_CLOEXEC) != 0)) {
-    closeAll();
-    return false;
-  }
-
-  if (options.dieWithParent) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = SpawnDyingWithParent(
-        args.data(), inPipe[0], outPipe[1], errPipe[1], options.mergeErrorIntoOutput, options.discardOutput,
-        options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(), options.ownProcessGroup);
-    CloseFd(inPipe[0]);
-    CloseFd(outPipe[1]);
-    CloseFd(errPipe[1]);
-    if (pid < 0) {
-      closeAll();
-      return false;
-    }
-    pid_ = pid;
-    ownGroup_ = options.ownProcessGroup;
-    reaped_ = false;
-    inputFd_ = inPipe[1];
-    outputFd_ = outPipe[0];
-    errorFd_ = errPipe[0];
-    return true;
-  }
-
+// Starts the child with posix_spawn: its standard streams from the pipes' ends (or
+// /dev/null), default signal dispositions and an empty mask. Returns its pid, or -1 with
+// errno set.
+pid_t SpawnWithActions(char* const* args, const int inPipe[2], const int outPipe[2], const int errPipe[2],
+                       const ChildProcess::Options& options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (inPipe[0] >= 0) {
@@ -205,19 +146,72 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   }
   posix_spawnattr_setflags(&attributes, flags);
 
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  return pid;
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+  CloseInput();
+  CloseOutput();
+  CloseError();
+  if (Running()) {
+    // Nobody waits for this child any more: let a reaper collect it later.
+    pid_t pid = pid_;
+    std::thread([pid] {
+      EnsureThreadSignalStack();
+      int raw;
+      while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& options) {
+  if (argv.empty() || argv[0].empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  int inPipe[2] = {-1, -1};
+  int outPipe[2] = {-1, -1};
+  int errPipe[2] = {-1, -1};
+  const auto closeAll = [&] {
+    const int saved = errno;
+    for (int* fds : {inPipe, outPipe, errPipe}) {
+      CloseFd(fds[0]);
+      CloseFd(fds[1]);
+    }
+    errno = saved;
+  };
+  if ((options.pipeInput && pipe2(inPipe, O_CLOEXEC) != 0) ||
+      (options.captureOutput && pipe2(outPipe, O_CLOEXEC) != 0) ||
+      (options.captureError && !options.mergeErrorIntoOutput && pipe2(errPipe, O_CLOEXEC) != 0)) {
+    closeAll();
+    return false;
+  }
+
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const pid_t pid =
+      options.dieWithParent
+          ? SpawnDyingWithParent(args.data(), inPipe[0], outPipe[1], errPipe[1], options.mergeErrorIntoOutput,
+                                 options.discardOutput,
+                                 options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
+                                 options.ownProcessGroup)
+          : SpawnWithActions(args.data(), inPipe, outPipe, errPipe, options);
   CloseFd(inPipe[0]);
   CloseFd(outPipe[1]);
   CloseFd(errPipe[1]);
-  if (rc != 0) {
-    errno = rc;
+  if (pid < 0) {
     closeAll();
     return false;
   }

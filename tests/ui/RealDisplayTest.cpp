@@ -161,6 +161,20 @@ class RealDisplayTest : public ::testing::Test {
     return program_.Start(argv, options);
   }
 
+  // The program's main window on the display, once it shows; empty when the program ended
+  // (or the cap passed) first.
+  std::string WaitForMainWindow(const std::string& display) {
+    std::string window;
+    WaitFor(
+        [&] {
+          window = RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
+          return !window.empty() || !program_.Running();
+        },
+        kWindowCap);
+    if (!program_.Running()) return {};
+    return window.substr(0, window.find('\n'));
+  }
+
   // Asks the program to end as a session logout would, then makes sure it has.
   void EndProgram() {
     if (!program_.Running()) return;
@@ -198,15 +212,8 @@ TEST_F(RealDisplayTest, StartButtonClickedOnTheDisplayConvertsTheFileNamedOnTheC
 
   // The program centres its window; no window manager moves it, but nothing here
   // assumes where it is.
-  std::string window;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        window = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
-        return !window.empty() || !program_.Running();
-      },
-      kWindowCap));
-  ASSERT_TRUE(program_.Running()) << "the program ended before it showed its window";
-  window = window.substr(0, window.find('\n'));
+  const std::string window = WaitForMainWindow(display.Name());
+  ASSERT_FALSE(window.empty()) << "the program ended before it showed its window";
   const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
   ASSERT_EQ(placed.width, 800);
   ASSERT_EQ(placed.height, 500);
@@ -249,15 +256,8 @@ TEST_F(RealDisplayTest, AStopSignalEndsTheWindowAndItsBatchAndLeavesNothingBehin
   ui_test::XvfbDisplay display;
   ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
   ASSERT_TRUE(StartProgram(display.Name(), {clip, folder_.File("media/short.mp4")}));
-  std::string window;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        window = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
-        return !window.empty() || !program_.Running();
-      },
-      kWindowCap));
-  ASSERT_TRUE(program_.Running());
-  window = window.substr(0, window.find('\n'));
+  const std::string window = WaitForMainWindow(display.Name());
+  ASSERT_FALSE(window.empty()) << "the program ended before it showed its window";
   const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
   ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "no clip was probed";
   RunOnDisplay(display.Name(), {"xdotool", "mousemove", "--sync", std::to_string(placed.x + placed.width - 110),
@@ -308,15 +308,8 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
   ui_test::XvfbDisplay display;
   ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
   ASSERT_TRUE(StartProgram(display.Name(), {removed, clip}));
-  std::string window;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        window = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "^Tovanix$"});
-        return !window.empty() || !program_.Running();
-      },
-      kWindowCap));
-  ASSERT_TRUE(program_.Running());
-  window = window.substr(0, window.find('\n'));
+  const std::string window = WaitForMainWindow(display.Name());
+  ASSERT_FALSE(window.empty()) << "the program ended before it showed its window";
   ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "the clips were never probed";
   std::this_thread::sleep_for(std::chrono::seconds(1));  // both rows listed
 
