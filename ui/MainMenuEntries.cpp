@@ -12,11 +12,14 @@ struct MenuText {
   const char* control;
   const char* key;
   const char* builtIn;
+  // The window's key for the command, shown beside it in the skinned menu (the tray's
+  // menu has no keys).
+  const char* shortcut = nullptr;
 };
 constexpr MenuText kMainMenuTexts[] = {
     {"menutxtSetting", "menu_setting", "选项设置"}, {"checkTopmost", "menu_topmost", "窗口置顶"},
     {"menutxtUpdate", "menu_checkupdate", "检查更新"}, {"menutxtHome", "menu_home", "访问官网"},
-    {"menutxtMailMe", "menu_mailme", "反馈邮件"},     {"menutxtExit", "menu_exit", "退出"},
+    {"menutxtMailMe", "menu_mailme", "反馈邮件"},     {"menutxtExit", "menu_exit", "退出", "Ctrl+Q"},
     {"menutxtAbout", "menu_about", "关于"},
 };
 
@@ -30,7 +33,11 @@ std::string MainMenuText(const std::string& control) {
 
 std::vector<std::pair<std::string, std::string>> MainMenuTexts() {
   std::vector<std::pair<std::string, std::string>> texts;
-  for (const MenuText& entry : kMainMenuTexts) texts.emplace_back(entry.control, app::TextOr(entry.key, entry.builtIn));
+  for (const MenuText& entry : kMainMenuTexts) {
+    std::string text = app::TextOr(entry.key, entry.builtIn);
+    if (entry.shortcut) text += std::string(" (") + entry.shortcut + ")";
+    texts.emplace_back(entry.control, text);
+  }
   return texts;
 }
 

@@ -17,7 +17,7 @@ struct MainMenuEntry {
 std::vector<MainMenuEntry> MainMenuEntries();
 
 // The main menu's text controls ("menutxtAbout", "checkTopmost") with their texts in the
-// pack's language.
+// pack's language, and the window's key beside a command that has one ("Exit (Ctrl+Q)").
 std::vector<std::pair<std::string, std::string>> MainMenuTexts();
 
 }  // namespace ui

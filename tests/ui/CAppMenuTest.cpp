@@ -153,7 +153,7 @@ TEST(CAppMenuTest, AScreenReaderReadsAndPressesTheItems) {
       {QAccessible::MenuItem, "Options"},   {QAccessible::MenuItem, "Keep on top"},
       {QAccessible::Separator, ""},         {QAccessible::MenuItem, "Updates"},
       {QAccessible::MenuItem, "Home page"}, {QAccessible::MenuItem, "Feedback"},
-      {QAccessible::Separator, ""},         {QAccessible::MenuItem, "Exit"},
+      {QAccessible::Separator, ""},         {QAccessible::MenuItem, "Exit (Ctrl+Q)"},
       {QAccessible::Separator, ""},         {QAccessible::MenuItem, "About"},
   };
   EXPECT_EQ(seen, expected);
