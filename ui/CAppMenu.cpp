@@ -141,6 +141,10 @@ toolkit::LRESULT CAppMenu::HandleMessage(uint32_t message, toolkit::WPARAM wPara
     }
     case toolkit::WM_CLOSE:
       CloseShadow();
+      // Closed by a key or a choice, the menu still holds the keyboard: hand it back to the
+      // window it belongs to, as a window manager would (a bare X server leaves it nowhere).
+      // A menu closed because another window took the focus keeps out of its way.
+      if (m_pOwner && GetHWND() && GetHWND()->isActiveWindow()) m_pOwner->SetForegroundWindow();
       break;
     case toolkit::WM_KEYDOWN:
       if (wParam == toolkit::VK_ESCAPE) {

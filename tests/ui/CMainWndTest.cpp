@@ -241,4 +241,6 @@ TEST(CMainWndTest, TabWalksTheWindowAndMenusOpenAtTheFocusedControl) {
   toolkit_test::SendKey(menu->GetHWND(), Qt::Key_Escape);
   EXPECT_TRUE(toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() == nullptr; }, 5000)) << "Escape closes a menu";
   EXPECT_TRUE(fixture.Window().IsWindowVisible());
+  EXPECT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().GetHWND()->isActiveWindow(); }, 2000))
+      << "the keyboard is back with the window";
 }

@@ -333,10 +333,9 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
   EXPECT_GT(shownWindows(), alone) << "Enter on the format button opens the chooser";
   keys({"Escape"});
   EXPECT_EQ(shownWindows(), alone) << "Escape closes the chooser";
-  RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
+  // The closed chooser hands the keyboard back to the window: no window manager runs here.
   keys({"Return"});
   keys({"Tab", "Down", "Return"});
-  RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
   // Open folder, choose folder, start.
   keys({"Tab", "Tab", "Tab", "Return"});
 
