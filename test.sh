@@ -13,4 +13,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build/test -G Ninja -DTOVANIX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j2 "$@"
+# A test that hangs fails after ten minutes instead of holding the run.
+ctest --test-dir build/test --output-on-failure -j2 --timeout 600 "$@"

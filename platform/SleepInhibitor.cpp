@@ -25,6 +25,8 @@ constexpr int kCallTimeoutMs = 3000;
 
 std::mutex g_busLock;
 std::string g_testBus;
+// Threads still asking the bus, a given-up attempt's included.
+std::atomic<int> g_attemptsRunning{0};
 
 std::string BusAddress() {
   std::lock_guard<std::mutex> lock(g_busLock);
@@ -52,6 +54,9 @@ struct Attempt {
 };
 
 void Ask(Attempt& attempt, const std::string& why) {
+  struct Running {
+    ~Running() { g_attemptsRunning.fetch_sub(1); }
+  } running;
   const std::string address = BusAddress();
   const QString name = ConnectionName();
   int lockFd = -1;
@@ -103,9 +108,11 @@ SleepInhibitor::SleepInhibitor(const std::string& why) {
   // hold the batch for as long as it lives. The attempt runs on a thread of its own and
   // is given up at the limit; a lock it still gets afterwards is let go at once.
   auto attempt = std::make_shared<Attempt>();
+  g_attemptsRunning.fetch_add(1);
   try {
     std::thread([attempt, why] { Ask(*attempt, why); }).detach();
   } catch (const std::system_error&) {
+    g_attemptsRunning.fetch_sub(1);
     failure_ = "no thread to ask logind";
     return;
   }
@@ -122,6 +129,8 @@ SleepInhibitor::SleepInhibitor(const std::string& why) {
 SleepInhibitor::~SleepInhibitor() {
   if (lockFd_ >= 0) close(lockFd_);
 }
+
+int SleepInhibitorAttemptsRunning() { return g_attemptsRunning.load(); }
 
 void SetSleepInhibitorBusForTesting(const std::string& address) {
   std::lock_guard<std::mutex> lock(g_busLock);

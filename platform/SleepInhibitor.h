@@ -28,5 +28,8 @@ class SleepInhibitor {
 
 // Tests point the inhibitor at a bus of their own (a D-Bus address); empty: the system bus.
 void SetSleepInhibitorBusForTesting(const std::string& address);
+// Attempts still asking the bus, given-up ones included: a test lets them end before the
+// process does, since a thread still inside Qt's bus code at exit would use what exit frees.
+int SleepInhibitorAttemptsRunning();
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -106,7 +107,14 @@ TEST_F(SleepInhibitorTest, ABusThatNeverAnswersHoldsTheBatchOnlyForALimitedTime)
   const auto [took, held] = attempt.get();
   EXPECT_FALSE(held);
   EXPECT_LT(took, std::chrono::seconds(6));
+  // The silent bus goes away: the given-up attempt fails to connect and ends, before the
+  // process's exit frees what it still uses.
   close(silent);
+  std::filesystem::remove(path);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (platform::SleepInhibitorAttemptsRunning() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(platform::SleepInhibitorAttemptsRunning(), 0) << "the given-up attempt still waits on a closed bus";
 }
 
 }  // namespace
