@@ -1,7 +1,6 @@
 #pragma once
-// Reads what "tovanix-cli --print-commands" prints: one JSON object per line, whose
-// "argv" array is the converter's argument vector. Only that array is read; its strings
-// use the escapes the printer writes (\" \\ \n \t \uXXXX) and the other short ones.
+// Reads what "tovanix-cli --print-commands" prints: one job line per line (the reader
+// `--run-job` uses), of which the bench needs each converter's argument vector.
 #include <string>
 #include <vector>
 
@@ -14,9 +13,6 @@ class PrintedCommands {
   const std::vector<std::vector<std::string>>& Commands() const { return commands_; }
 
  private:
-  static bool ReadArgv(const std::string& line, std::vector<std::string>& argv);
-  static bool ReadString(const std::string& line, size_t& at, std::string& text);
-
   std::vector<std::vector<std::string>> commands_;
 };
 

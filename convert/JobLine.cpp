@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "convert/StableHash.h"
+
 namespace convert {
 namespace {
 
@@ -278,17 +280,8 @@ bool ParseJobLine(const std::string& text, JobLine& job, std::string& error) {
 }
 
 std::string JobId(const std::string& source, const std::string& output) {
-  // 64-bit FNV-1a: short, and the same wherever and whenever the batch is printed.
-  uint64_t hash = 0xcbf29ce484222325ull;
-  auto feed = [&](const std::string& text) {
-    for (char c : text) {
-      hash ^= static_cast<unsigned char>(c);
-      hash *= 0x100000001b3ull;
-    }
-  };
-  feed(source);
-  feed(std::string(1, '\0'));
-  feed(output);
+  // Short, and the same wherever and whenever the batch is printed.
+  const uint64_t hash = StableHash(source + std::string(1, '\0') + output);
   char id[17];
   std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(hash));
   return id;

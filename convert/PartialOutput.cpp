@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/Log.h"
+#include "convert/StableHash.h"
 
 namespace convert {
 namespace {
@@ -23,15 +24,10 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The check over a hidden name's other parts. FNV-1a: not a secret, only a mark no name
-// written by hand carries by chance.
+// The check over a hidden name's other parts: not a secret, only a mark no name written
+// by hand carries by chance.
 std::string CheckCode(const std::string& stem, const std::string& counters, const std::string& extension) {
-  uint64_t hash = 14695981039346656037ull;
-  const std::string text = "tovanix partial output\n" + stem + '\n' + counters + '\n' + extension;
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
+  const uint64_t hash = StableHash("tovanix partial output\n" + stem + '\n' + counters + '\n' + extension);
   char code[9];
   std::snprintf(code, sizeof code, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
   return code;

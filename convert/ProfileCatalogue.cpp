@@ -106,9 +106,10 @@ std::vector<DisplayCategory*> CategoriesOfTab(const CategoryList& categories, in
   return result;
 }
 
-std::string DisplayText(const EncParamInfo& profile) {
-  std::string text = profile.categoryTitle + " - (" + profile.name;
-  if (!profile.resolution.empty()) text += ", " + profile.resolution;
+std::string DisplayText(const EncParamInfo& profile, const std::function<std::string(const std::string&)>& words) {
+  const auto shown = [&](const std::string& text) { return words ? words(text) : text; };
+  std::string text = profile.categoryTitle + " - (" + shown(profile.name);
+  if (!profile.resolution.empty()) text += ", " + shown(profile.resolution);
   return text + ")";
 }
 

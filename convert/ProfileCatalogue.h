@@ -1,6 +1,7 @@
 #pragma once
 // The target formats: categories and profiles loaded from the two data files of the
 // program's data folder, and the lookups on them. Each consumer loads its own lists.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ std::vector<DisplayCategory*> CategoriesOfTab(const CategoryList& categories, in
 int TabOfCategory(int32_t categoryId);
 
 // "MP4 - (High quality, 1280x720)": title, name, and the resolution when there is one.
-std::string DisplayText(const EncParamInfo& profile);
+// words, when given, puts the name and the resolution into the user's language.
+std::string DisplayText(const EncParamInfo& profile,
+                        const std::function<std::string(const std::string&)>& words = nullptr);
 
 // The first profile of the category with this title (and with this name, when one is
 // given), as the chooser hands it over: category title and tab filled in. Loads the

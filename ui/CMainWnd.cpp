@@ -74,14 +74,9 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
                       unheld ? *unheld : std::vector<std::string>());
       }
       return true;
+    // An import's begin, jobs and end come only through the hand-over, taken here.
     case kMsgImportsArrived:
       rows_->OnImportsArrived();
-      return true;
-    case app::kMsgImportBegin:
-      rows_->OnImportBegin();
-      return true;
-    case app::kMsgImportEnd:
-      rows_->OnImportEnd(static_cast<int>(lParam));
       return true;
     case app::kMsgConvertBegin:
       if (wParam == -1) batch_->OnBatchBegin();
@@ -93,9 +88,6 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
       return true;
     case app::kMsgConvertProgress:
       batch_->OnJobProgress(job, static_cast<int>(wParam));
-      return true;
-    case app::kMsgJobAdded:
-      rows_->OnJobAdded(job);
       return true;
     case app::kMsgProbeEnded:
       rows_->OnProbeEnded(job);

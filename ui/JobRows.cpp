@@ -149,11 +149,6 @@ void JobRows::OnImportEnd(int added) {
   window_.SetStatusText(status);
 }
 
-void JobRows::OnJobAdded(convert::ConversionJob* job) {
-  AddRow(job);
-  ShowListOrGuide();
-}
-
 void JobRows::AddRow(convert::ConversionJob* job) {
   // A job removed (or the list cleared) before its row was made is not listed any more.
   if (!job || !list_ || !manager_ || !jobs_.Contains(job)) return;

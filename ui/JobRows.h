@@ -53,7 +53,6 @@ class JobRows {
   int ImportsRunning() const { return importsRunning_; }
 
   // Rows.
-  void OnJobAdded(convert::ConversionJob* job);
   void OnProbeEnded(convert::ConversionJob* job);
   void ApplySelection(const convert::EncParamInfo& profile);
   // Every selected row (one, or several picked with Ctrl, Shift or Ctrl+A).

@@ -1,6 +1,7 @@
 #include "ui/ProfileWords.h"
 
 #include "app/LanguagePacks.h"
+#include "convert/ProfileCatalogue.h"
 
 namespace ui {
 
@@ -29,9 +30,7 @@ std::string ProfileWords::Shown(const std::string& dataText) {
 }
 
 std::string ProfileWords::DisplayText(const convert::EncParamInfo& profile) {
-  std::string text = profile.categoryTitle + " - (" + Shown(profile.name);
-  if (!profile.resolution.empty()) text += ", " + Shown(profile.resolution);
-  return text + ")";
+  return convert::DisplayText(profile, Shown);
 }
 
 }  // namespace ui
