@@ -45,9 +45,10 @@ fi
 # The build lock is taken only when something is to be built: a run of up-to-date targets
 # does not wait behind someone else's build.
 fuzz_programs=$(for t in $selected; do echo "fuzz_$t"; done)
-# (A dry run always lists the check of CMake's globs; only other steps count as work.)
+# (A dry run always lists the check of CMake's globs; any other step counts as work. On a
+# tree just configured the dry run stops at "Re-running CMake", which is work too.)
 # shellcheck disable=SC2086
-if ninja -C "$build" -n $fuzz_programs | grep -q '^\[[0-9]*/[0-9]*\] [BL]'; then
+if ninja -C "$build" -n $fuzz_programs | grep '^\[[0-9]*/[0-9]*\] ' | grep -vq 'Re-checking globbed'; then
   "$root/scripts/build-lock.sh" ninja -C "$build" $fuzz_programs
 fi
 
