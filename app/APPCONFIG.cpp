@@ -27,6 +27,10 @@ int BoundedWorkerCount(int stored) {
 void APPCONFIG::LoadMoreSettings() {
   maxthread.Load(store_);
   addfolder.Load(store_);
+  priority.Load(store_);
+  skipexisting.Load(store_);
+  keepfolders.Load(store_);
+  afterbatch.Load(store_);
   maxthread.intValue = BoundedWorkerCount(maxthread.intValue);
   GetCatTabIndex(true);
   GetCatLeftIndex(true);

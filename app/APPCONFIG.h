@@ -30,6 +30,15 @@ class APPCONFIG : public CAppConfig {
   CConfigItem catrightindex = CConfigItem::Integer("catrightindex", 0);
   // The folder the add dialog last took files from; it opens there next time.
   CConfigItem addfolder = CConfigItem::Text("addfolder");
+  // How the next batch runs. priority: "normal", "low" (the default, also when nothing
+  // or something unknown is stored) or "idle", the converters' CPU and I/O priority;
+  // skipexisting: 1 leaves a job whose whole output is already there; keepfolders: 1
+  // keeps a dropped folder's tree below the output folder; afterbatch: "nothing" (the
+  // default), "suspend" or "poweroff" once a batch has ended.
+  CConfigItem priority = CConfigItem::Text("priority");
+  CConfigItem skipexisting = CConfigItem::Integer("skipexisting", 0);
+  CConfigItem keepfolders = CConfigItem::Integer("keepfolders", 0);
+  CConfigItem afterbatch = CConfigItem::Text("afterbatch");
 
   // Guarded by lock: the script catalogue list (its first entry is the active script)
   // and the data directory (program directory + "data/" until a feed names another).
