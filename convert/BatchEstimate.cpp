@@ -1,0 +1,200 @@
+#include "convert/BatchEstimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <queue>
+
+namespace convert {
+namespace {
+
+// Wall seconds of work a speed needs behind it before it counts: the converters' first
+// second is mostly their start-up.
+constexpr double kLeastMeasuredWall = 1.0;
+// A job's own speed counts once its progress lines span this long.
+constexpr double kLeastOwnSpan = 2.0;
+// How quickly the shown ends follow a new reckoning: about two thirds of the way after
+// this many seconds. The batch's moves slowly (its reckoning swings as jobs start and
+// end); a single job's follows its own progress more closely.
+constexpr double kBatchTimeConstant = 8.0;
+constexpr double kJobTimeConstant = 3.0;
+
+}  // namespace
+
+BatchEstimate::BatchEstimate(int workerCount) : workerCount_(workerCount) {}
+
+BatchEstimate::Job* BatchEstimate::Find(const void* job) {
+  const auto found = index_.find(job);
+  return found == index_.end() ? nullptr : &jobs_[found->second];
+}
+
+void BatchEstimate::AddWaiting(const void* job, const std::string& target, double durationSeconds) {
+  if (Knows(job)) return;
+  index_.emplace(job, jobs_.size());
+  Job added;
+  added.target = target;
+  added.duration = durationSeconds;
+  jobs_.push_back(std::move(added));
+}
+
+void BatchEstimate::Started(const void* job, const std::string& target, double durationSeconds, double now) {
+  AddWaiting(job, target, durationSeconds);
+  Job& started = *Find(job);
+  started.target = target;
+  if (durationSeconds > 0) started.duration = durationSeconds;
+  started.phase = Phase::kRunning;
+  started.start = now;
+  started.position = 0;
+  started.firstTime = started.lastTime = -1;
+  started.shownEnd = started.remaining = -1;
+}
+
+void BatchEstimate::Progressed(const void* job, double positionSeconds, double durationSeconds, double now) {
+  Job* running = Find(job);
+  if (!running || running->phase != Phase::kRunning) return;
+  if (durationSeconds > 0) running->duration = durationSeconds;
+  if (positionSeconds < 0) return;
+  running->position = positionSeconds;
+  if (running->firstTime < 0) {
+    running->firstTime = now;
+    running->firstPosition = positionSeconds;
+  }
+  running->lastTime = now;
+}
+
+void BatchEstimate::Ended(const void* job, bool converted, double now) {
+  Job* ended = Find(job);
+  if (!ended || ended->phase == Phase::kDone) return;
+  if (converted && ended->phase == Phase::kRunning) {
+    Measure& measure = done_[ended->target];
+    measure.media += ended->duration > 0 ? ended->duration : ended->position;
+    measure.wall += now - ended->start;
+  }
+  ended->phase = Phase::kDone;
+  ended->remaining = -1;
+}
+
+void BatchEstimate::Stopped() {
+  stopped_ = true;
+  remaining_ = -1;
+  for (Job& job : jobs_) job.remaining = -1;
+}
+
+double BatchEstimate::JobRemaining(const void* job) const {
+  const auto found = index_.find(job);
+  return found == index_.end() ? -1 : jobs_[found->second].remaining;
+}
+
+double BatchEstimate::SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const {
+  const auto own = measured.find(target);
+  if (own != measured.end() && own->second.wall >= kLeastMeasuredWall && own->second.media > 0)
+    return own->second.media / own->second.wall;
+  // A target none of whose jobs has run yet goes at the batch's pace until it has its own.
+  Measure all;
+  for (const auto& [name, measure] : measured) {
+    all.media += measure.media;
+    all.wall += measure.wall;
+  }
+  return all.wall >= kLeastMeasuredWall && all.media > 0 ? all.media / all.wall : -1;
+}
+
+double BatchEstimate::OwnSpeed(const Job& job) {
+  if (job.firstTime < 0 || job.lastTime - job.firstTime < kLeastOwnSpan) return -1;
+  const double media = job.position - job.firstPosition;
+  return media > 0 ? media / (job.lastTime - job.firstTime) : -1;
+}
+
+double BatchEstimate::AverageDuration() const {
+  double sum = 0;
+  int known = 0;
+  for (const Job& job : jobs_) {
+    if (job.duration > 0) {
+      sum += job.duration;
+      ++known;
+    }
+  }
+  return known > 0 ? sum / known : -1;
+}
+
+double BatchEstimate::RunningJobLeft(const Job& job, double targetSpeed, double averageDuration, double now) const {
+  const double duration = job.duration > 0 ? job.duration : averageDuration;
+  if (duration <= 0) return -1;
+  const double mediaLeft = std::max(0.0, duration - job.position);
+  if (const double own = OwnSpeed(job); own > 0) {
+    // The converter has gone on since its last line.
+    return std::max(0.0, mediaLeft / own - (now - job.lastTime));
+  }
+  return targetSpeed > 0 ? mediaLeft / targetSpeed : -1;
+}
+
+double BatchEstimate::Smooth(double shownEnd, double reckonedEnd, double now, double elapsed, double timeConstant) {
+  if (shownEnd < 0) return reckonedEnd;
+  const double share = 1.0 - std::exp(-std::max(0.0, elapsed) / timeConstant);
+  // Never an end already past while the reckoning says there is time left.
+  return std::max(now, shownEnd + (reckonedEnd - shownEnd) * share);
+}
+
+void BatchEstimate::Update(double now) {
+  const double elapsed = lastUpdate_ < 0 ? 0 : now - lastUpdate_;
+  lastUpdate_ = now;
+  if (stopped_) return;
+
+  // What each target has done: the converted jobs, and the running ones so far (up to
+  // their last progress line; before it, the start-up they have spent).
+  std::unordered_map<std::string, Measure> measured = done_;
+  for (const Job& job : jobs_) {
+    if (job.phase != Phase::kRunning) continue;
+    Measure& measure = measured[job.target];
+    measure.media += job.position;
+    measure.wall += (job.lastTime >= 0 ? job.lastTime : now) - job.start;
+  }
+  const double average = AverageDuration();
+
+  // The workers' free times, earliest first; the running jobs hold theirs.
+  std::priority_queue<double, std::vector<double>, std::greater<double>> workers;
+  bool known = workerCount_ > 0;
+  int running = 0;
+  for (Job& job : jobs_) {
+    if (job.phase != Phase::kRunning) continue;
+    ++running;
+    const double left = RunningJobLeft(job, SpeedOf(job.target, measured), average, now);
+    if (left < 0) {
+      known = false;
+      job.remaining = -1;
+      job.shownEnd = -1;
+      continue;
+    }
+    job.shownEnd = Smooth(job.shownEnd, now + left, now, elapsed, kJobTimeConstant);
+    job.remaining = job.shownEnd - now;
+    workers.push(left);
+  }
+  for (int i = running; i < workerCount_; ++i) workers.push(0);
+
+  double end = 0;
+  for (const Job& job : jobs_) {
+    if (!known) break;
+    if (job.phase != Phase::kWaiting) continue;
+    const double speed = SpeedOf(job.target, measured);
+    const double duration = job.duration > 0 ? job.duration : average;
+    if (speed <= 0 || duration <= 0) {
+      known = false;
+      break;
+    }
+    const double free = workers.top();
+    workers.pop();
+    workers.push(free + duration / speed);
+  }
+  while (known && !workers.empty()) {
+    end = std::max(end, workers.top());
+    workers.pop();
+  }
+  if (!known) {
+    remaining_ = -1;
+    shownEnd_ = -1;
+    return;
+  }
+  shownEnd_ = Smooth(shownEnd_, now + end, now, elapsed, kBatchTimeConstant);
+  remaining_ = shownEnd_ - now;
+}
+
+}  // namespace convert

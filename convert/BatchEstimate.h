@@ -1,0 +1,87 @@
+#pragma once
+// How long the rest of a batch takes, from what the batch itself has measured. The batch
+// tells it of its jobs (times in seconds on one steady clock, media in seconds); it
+// measures each target's speed as media seconds converted per wall second of one worker
+// while the batch's workers run side by side, and plays the rest of the batch forward:
+// each running job ends at its own pace, each waiting job goes, in the order the batch
+// takes them, to the worker that is free first, and the batch ends when its last worker
+// does (so one long clip at the end is not spread over idle workers). A job whose
+// duration is unknown counts at the batch's average. Before anything has been measured
+// there is no estimate. What it shows moves smoothly towards each new reckoning instead
+// of jumping with every progress line.
+//
+// No threads and no lock of its own: the batch calls it under its own lock.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace convert {
+
+class BatchEstimate {
+ public:
+  explicit BatchEstimate(int workerCount);
+
+  // A job the batch is still to take, in the order it takes them. durationSeconds is not
+  // positive when unknown. The target names what the job converts to: jobs of different
+  // targets convert at different speeds, so each target's speed is measured on its own.
+  void AddWaiting(const void* job, const std::string& target, double durationSeconds);
+  bool Knows(const void* job) const { return index_.count(job) != 0; }
+  // A worker began the job (added first when the batch had not announced it).
+  void Started(const void* job, const std::string& target, double durationSeconds, double now);
+  // The converter's position; its duration when it printed one (else not positive).
+  void Progressed(const void* job, double positionSeconds, double durationSeconds, double now);
+  // The job is over. Only a converted job's time counts towards its target's speed: a
+  // failure may end at once or take long, neither says how fast the others go.
+  void Ended(const void* job, bool converted, double now);
+  // The batch is being stopped: from now on there is no estimate.
+  void Stopped();
+
+  // Reckons anew at the time now; the values below hold until the next call.
+  void Update(double now);
+  // Seconds until the whole batch has ended; negative while there is no estimate.
+  double Remaining() const { return remaining_; }
+  // Seconds until a running job has ended; negative when unknown or not running.
+  double JobRemaining(const void* job) const;
+
+ private:
+  enum class Phase { kWaiting, kRunning, kDone };
+  struct Job {
+    std::string target;
+    double duration = 0;  // media seconds; not positive when unknown
+    Phase phase = Phase::kWaiting;
+    double start = 0;
+    double position = 0;
+    // The first and last progress seen, for the job's own speed.
+    double firstTime = -1, firstPosition = 0;
+    double lastTime = -1;
+    double shownEnd = -1;  // the smoothed time the job ends at
+    double remaining = -1;
+  };
+  struct Measure {
+    double media = 0;
+    double wall = 0;
+  };
+
+  Job* Find(const void* job);
+  // Media seconds per wall second of one worker for the target; not positive when unknown.
+  double SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const;
+  // The job's own speed from its progress lines, once they span long enough.
+  static double OwnSpeed(const Job& job);
+  double AverageDuration() const;
+  // Seconds until a running job ends at the given speed (not positive: unknown).
+  double RunningJobLeft(const Job& job, double targetSpeed, double averageDuration, double now) const;
+  // The shown end moves towards the reckoned one, faster the further apart they are.
+  static double Smooth(double shownEnd, double reckonedEnd, double now, double elapsed, double timeConstant);
+
+  const int workerCount_;
+  std::vector<Job> jobs_;
+  std::unordered_map<const void*, size_t> index_;
+  // Converted jobs' media and wall seconds, per target.
+  std::unordered_map<std::string, Measure> done_;
+  bool stopped_ = false;
+  double lastUpdate_ = -1;
+  double shownEnd_ = -1;
+  double remaining_ = -1;
+};
+
+}  // namespace convert

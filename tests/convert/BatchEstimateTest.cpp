@@ -1,0 +1,142 @@
+#include "convert/BatchEstimate.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One thing the batch tells the estimate. op: 'w' a job waits (a = duration), 's' it
+// starts (a = duration), 'p' progress (a = position, b = the converter's duration), 'c'
+// converted, 'f' failed, 'x' the batch is stopped.
+struct Step {
+  char op;
+  const char* job;
+  const char* target;
+  double a, b, time;
+};
+
+class Feeder {
+ public:
+  explicit Feeder(int workers) : estimate(workers) {}
+  const void* Key(const std::string& name) { return &keys_[name]; }
+  void Feed(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      const void* job = Key(step.job ? step.job : "");
+      switch (step.op) {
+        case 'w': estimate.AddWaiting(job, step.target, step.a); break;
+        case 's': estimate.Started(job, step.target, step.a, step.time); break;
+        case 'p': estimate.Progressed(job, step.a, step.b, step.time); break;
+        case 'c': estimate.Ended(job, true, step.time); break;
+        case 'f': estimate.Ended(job, false, step.time); break;
+        case 'x': estimate.Stopped(); break;
+      }
+    }
+  }
+  convert::BatchEstimate estimate;
+
+ private:
+  std::map<std::string, int> keys_;
+};
+
+TEST(BatchEstimateTest, ReckonsTheBatchsEndFromEachTargetsMeasuredSpeed) {
+  struct Case {
+    const char* name;
+    int workers;
+    std::vector<Step> steps;
+    double now;
+    double remaining;     // negative: no estimate
+    const char* job;      // a running job whose own remaining time is checked
+    double jobRemaining;
+  } cases[] = {
+      {"nothing measured yet: no estimate rather than nonsense",
+       3,
+       {{'s', "a", "MP4", 10, 0, 0}, {'s', "b", "MP4", 10, 0, 0}, {'w', "c", "MP4", 10, 0, 0}},
+       0.5, -1, "a", -1},
+      // a goes 2 media s a second by its own lines, 5/3 by the target's (start-up included).
+      {"one worker: the running job at its own pace, the waiting at the target's",
+       1,
+       {{'w', "a", "MP4", 10, 0, 0}, {'w', "b", "MP4", 10, 0, 0}, {'w', "c", "MP4", 10, 0, 0},
+        {'s', "a", "MP4", 10, 0, 0}, {'p', "a", nullptr, 1, 0, 1}, {'p', "a", nullptr, 5, 0, 3}},
+       3, 2.5 + 6 + 6, "a", 2.5},
+      // MP4 has done 28 media s in 15 worker seconds, AVI 10 in 10; one overall speed would
+      // give 18.4 s.
+      {"two targets at different speeds, three workers",
+       3,
+       {{'s', "a1", "MP4", 10, 0, 0}, {'s', "b1", "AVI", 10, 0, 0}, {'s', "a2", "MP4", 20, 0, 0},
+        {'w', "a3", "MP4", 28, 0, 0}, {'w', "b2", "AVI", 10, 0, 0},
+        {'p', "a2", nullptr, 2, 0, 2}, {'c', "a1", nullptr, 0, 0, 5}, {'c', "b1", nullptr, 0, 0, 10},
+        {'p', "a2", nullptr, 18, 0, 10}},
+       10, 28 / (28.0 / 15), "a2", 1},
+      // Spread over three workers the 46 s of work would take 7.7 s; the long clip alone
+      // takes 20 on the worker that is free after the first short one.
+      {"the tail: one long clip behind short ones ends the batch on its own",
+       3,
+       {{'s', "j0", "MP4", 10, 0, 0}, {'c', "j0", nullptr, 0, 0, 5}, {'w', "s1", "MP4", 2, 0, 0},
+        {'w', "s2", "MP4", 2, 0, 0}, {'w', "s3", "MP4", 2, 0, 0}, {'w', "long", "MP4", 40, 0, 0}},
+       5, 21, nullptr, 0},
+      {"a job of unknown duration counts at the batch's average",
+       1,
+       {{'s', "j0", "MP4", 10, 0, 0}, {'c', "j0", nullptr, 0, 0, 5}, {'w', "j1", "MP4", 30, 0, 0},
+        {'w', "j2", "MP4", 0, 0, 0}},
+       5, 15 + 10, nullptr, 0},
+      {"a running job learns its duration from the converter",
+       1,
+       {{'s', "a", "MP4", 0, 0, 0}, {'p', "a", nullptr, 2, 20, 1}, {'p', "a", nullptr, 10, 0, 5}},
+       5, 5, "a", 5},
+      {"a failure's time does not slow the others",
+       1,
+       {{'s', "f", "MP4", 10, 0, 0}, {'f', "f", nullptr, 0, 0, 8}, {'s', "j1", "MP4", 10, 0, 8},
+        {'c', "j1", nullptr, 0, 0, 13}, {'w', "j2", "MP4", 10, 0, 0}},
+       13, 5, nullptr, 0},
+      {"a target that has not run yet goes at the batch's pace",
+       2,
+       {{'s', "a", "MP4", 10, 0, 0}, {'c', "a", nullptr, 0, 0, 5}, {'w', "b", "AVI", 30, 0, 0}},
+       5, 15, nullptr, 0},
+      {"a stop ends the estimate",
+       1,
+       {{'s', "a", "MP4", 10, 0, 0}, {'p', "a", nullptr, 1, 0, 1}, {'p', "a", nullptr, 5, 0, 3},
+        {'w', "b", "MP4", 10, 0, 0}, {'x', nullptr, nullptr, 0, 0, 3}},
+       3, -1, "a", -1},
+      {"the last job converted: nothing left",
+       1,
+       {{'s', "a", "MP4", 10, 0, 0}, {'c', "a", nullptr, 0, 0, 5}},
+       5, 0, "a", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Feeder feeder(c.workers);
+    feeder.Feed(c.steps);
+    feeder.estimate.Update(c.now);
+    if (c.remaining < 0) EXPECT_LT(feeder.estimate.Remaining(), 0);
+    else EXPECT_NEAR(feeder.estimate.Remaining(), c.remaining, 0.01);
+    if (!c.job) continue;
+    if (c.jobRemaining < 0) EXPECT_LT(feeder.estimate.JobRemaining(feeder.Key(c.job)), 0);
+    else EXPECT_NEAR(feeder.estimate.JobRemaining(feeder.Key(c.job)), c.jobRemaining, 0.01);
+  }
+}
+
+// A steady batch counts down a second a second; a reckoning that suddenly doubles moves
+// what is shown only part of the way at once, and all of it within half a minute.
+TEST(BatchEstimateTest, WhatIsShownCountsDownAndFollowsAChangeSmoothly) {
+  Feeder feeder(1);
+  feeder.Feed({{'s', "j0", "MP4", 10, 0, 0}, {'c', "j0", nullptr, 0, 0, 5}, {'s', "a", "MP4", 100, 0, 5},
+               {'p', "a", nullptr, 0, 0, 5}});
+  feeder.estimate.Update(5);
+  EXPECT_NEAR(feeder.estimate.Remaining(), 50, 0.01);
+  feeder.Feed({{'p', "a", nullptr, 2, 0, 6}});
+  feeder.estimate.Update(6);
+  EXPECT_NEAR(feeder.estimate.Remaining(), 49, 0.01);
+
+  feeder.Feed({{'p', "a", nullptr, 4, 0, 7}, {'w', "b", "MP4", 100, 0, 7}});  // 50 s more work
+  feeder.estimate.Update(7);
+  const double afterOneSecond = feeder.estimate.Remaining();
+  EXPECT_GT(afterOneSecond, 48 + 1);
+  EXPECT_LT(afterOneSecond, 48 + 15) << "no jump by the whole change at once";
+  for (double now = 7.5; now <= 37; now += 0.5) feeder.estimate.Update(now);
+  EXPECT_NEAR(feeder.estimate.Remaining(), 98 - 30, 2.0);
+}
+
+}  // namespace
