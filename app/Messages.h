@@ -24,6 +24,8 @@ enum Message : uint32_t {
                                 // lParam the profile record; sent, valid during the call
   kMsgSetTimer = 1041,          // wParam the timer id, lParam the period in ms; posted. The
                                 // window (re)starts that timer on itself (announcements).
+  kMsgBatchEstimate = 1042,     // posted while a batch runs: wParam the seconds the whole
+                                // batch has left (-1: no estimate yet), lParam 0
 };
 
 // Timers of the main window.

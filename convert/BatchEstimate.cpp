@@ -8,8 +8,8 @@
 namespace convert {
 namespace {
 
-// Wall seconds of work a speed needs behind it before it counts: the converters' first
-// second is mostly their start-up.
+// Wall seconds of work a speed needs behind it before it counts, until a job has been
+// converted: the converters' first second is mostly their start-up.
 constexpr double kLeastMeasuredWall = 1.0;
 // A job's own speed counts once its progress lines span this long.
 constexpr double kLeastOwnSpan = 2.0;
@@ -69,6 +69,7 @@ void BatchEstimate::Ended(const void* job, bool converted, double now) {
     Measure& measure = done_[ended->target];
     measure.media += ended->duration > 0 ? ended->duration : ended->position;
     measure.wall += now - ended->start;
+    ++measure.converted;
   }
   ended->phase = Phase::kDone;
   ended->remaining = -1;
@@ -85,17 +86,24 @@ double BatchEstimate::JobRemaining(const void* job) const {
   return found == index_.end() ? -1 : jobs_[found->second].remaining;
 }
 
+double BatchEstimate::SpeedMeasured(const Measure& measure) {
+  const bool enough = measure.converted > 0 || measure.wall >= kLeastMeasuredWall;
+  return enough && measure.media > 0 && measure.wall > 0 ? measure.media / measure.wall : -1;
+}
+
 double BatchEstimate::SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const {
   const auto own = measured.find(target);
-  if (own != measured.end() && own->second.wall >= kLeastMeasuredWall && own->second.media > 0)
-    return own->second.media / own->second.wall;
+  if (own != measured.end()) {
+    if (const double speed = SpeedMeasured(own->second); speed > 0) return speed;
+  }
   // A target none of whose jobs has run yet goes at the batch's pace until it has its own.
   Measure all;
   for (const auto& [name, measure] : measured) {
     all.media += measure.media;
     all.wall += measure.wall;
+    all.converted += measure.converted;
   }
-  return all.wall >= kLeastMeasuredWall && all.media > 0 ? all.media / all.wall : -1;
+  return SpeedMeasured(all);
 }
 
 double BatchEstimate::OwnSpeed(const Job& job) {

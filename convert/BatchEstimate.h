@@ -60,9 +60,12 @@ class BatchEstimate {
   struct Measure {
     double media = 0;
     double wall = 0;
+    int converted = 0;
   };
 
   Job* Find(const void* job);
+  // Media seconds per wall second of the measure; not positive until it says enough.
+  static double SpeedMeasured(const Measure& measure);
   // Media seconds per wall second of one worker for the target; not positive when unknown.
   double SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const;
   // The job's own speed from its progress lines, once they span long enough.

@@ -1,5 +1,7 @@
 #include "convert/BatchScheduler.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
+#include "convert/BatchEstimate.h"
 #include "convert/CommandBuilder.h"
 #include "convert/ConversionJob.h"
 #include "convert/ConversionRun.h"
@@ -25,8 +28,20 @@
 
 namespace convert {
 
+namespace {
+
+// Jobs of one category title and resolution convert at one speed.
+std::string TargetKey(const EncParamInfo& target) { return target.categoryTitle + " " + target.resolution; }
+
+double KnownDuration(const ConversionJob& job) {
+  return job.ProbeProblem().empty() ? DurationSeconds(job.Duration()) : -1;
+}
+
+}  // namespace
+
 struct BatchScheduler::Batch {
-  explicit Batch(const JobList& jobs, const BatchRequest& r) : request(r), names(jobs) {}
+  explicit Batch(const JobList& jobs, const BatchRequest& r)
+      : request(r), names(jobs), estimate(r.workerCount), targetKey(TargetKey(r.selection)) {}
   const BatchRequest request;
   std::atomic<int32_t> jobIndex{0};
   // Taking an index and naming its output happen together, so names follow list order
@@ -37,6 +52,23 @@ struct BatchScheduler::Batch {
   std::atomic<int> failed{0};
   std::atomic<int> stopped{0};
   std::atomic<bool> cutShort{false};
+
+  // The remaining time: the workers feed the estimate under its lock.
+  std::mutex estimateLock;
+  BatchEstimate estimate;
+  const std::string targetKey;
+  const std::chrono::steady_clock::time_point clockStart = std::chrono::steady_clock::now();
+  double lastEstimatePost = -1;
+  size_t jobsAnnounced = 0;  // list entries handed to the estimate so far
+  double Now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
+  }
+  // Hands the estimate the jobs listed since it last looked: the batch takes them too.
+  void AnnounceNewJobs(const JobList& jobs) {
+    for (std::shared_ptr<ConversionJob> job; (job = jobs.JobAt(jobsAnnounced)); ++jobsAnnounced) {
+      if (job->State() == kJobWaiting) estimate.AddWaiting(job.get(), targetKey, KnownDuration(*job));
+    }
+  }
 };
 
 BatchRequest BatchRequest::FromSettings(const EncParamInfo& selection) {
@@ -129,6 +161,10 @@ BatchSummary BatchScheduler::Run(const BatchRequest& request) {
   }
 
   Batch batch(jobs_, request);
+  {
+    std::lock_guard<std::mutex> guard(batch.estimateLock);
+    batch.AnnounceNewJobs(jobs_);
+  }
   std::vector<std::thread> workers;
   for (int i = 0; i < request.workerCount; ++i) {
     try {
@@ -178,6 +214,11 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
     return;
   }
   job.BeginConversion(outputPath);
+  job.SetRemainingSeconds(-1);
+  {
+    std::lock_guard<std::mutex> guard(batch.estimateLock);
+    batch.estimate.Started(&job, batch.targetKey, KnownDuration(job), batch.Now());
+  }
   target.SendMessage(app::kMsgConvertBegin, 0, reinterpret_cast<intptr_t>(&job));
 
   const ScriptParameters parameters = AskScript(job.sourceType, selection.categoryTitle, selection.resolution);
@@ -201,9 +242,26 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
     const ConverterCommand command = BuildConversionCommand(
         job.path, arguments, selection, SourceResolutionForCommand(job, arguments, selection, &stop_), partial.Path());
     app::WriteLog(command.text);
+    // Progress reaches the window from the position callback, with the remaining time
+    // stored on the job first; the percentage callback adds only the final 100.
     result = RunConversion(
         command, DurationSeconds(job.Duration()),
-        [&](int percent) { target.PostMessage(app::kMsgConvertProgress, percent, jobParameter); }, 250, &stop_);
+        [&](int percent) {
+          if (percent == 100) target.PostMessage(app::kMsgConvertProgress, percent, jobParameter);
+        },
+        250, &stop_,
+        [&](const ConversionPosition& position) {
+          {
+            std::lock_guard<std::mutex> guard(batch.estimateLock);
+            const double now = batch.Now();
+            batch.estimate.Progressed(&job, position.seconds, position.duration, now);
+            batch.estimate.Update(now);
+            job.SetRemainingSeconds(batch.estimate.JobRemaining(&job));
+            ReportEstimate(batch, false);
+          }
+          if (position.percent >= 0 && position.percent < 100)
+            target.PostMessage(app::kMsgConvertProgress, position.percent, jobParameter);
+        });
     if (result.Succeeded()) {
       // A conversion that finished before a stop keeps its output.
       result.errorText = partial.Commit();
@@ -215,8 +273,29 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
     }
   }
   (outcome == kJobConverted ? batch.converted : outcome == kJobFailed ? batch.failed : batch.stopped).fetch_add(1);
+  job.SetRemainingSeconds(-1);
+  {
+    std::lock_guard<std::mutex> guard(batch.estimateLock);
+    batch.estimate.Ended(&job, outcome == kJobConverted, batch.Now());
+    ReportEstimate(batch, true);
+  }
   job.SetOutcome(outcome, result.exitStatus, outputPath, outcome == kJobWaiting ? std::string() : result.errorText);
   target.SendMessage(app::kMsgConvertEnd, 0, jobParameter);
+}
+
+void BatchScheduler::ReportEstimate(Batch& batch, bool always) {
+  if (stop_.Thrown()) {
+    // A stopped batch ends as soon as its converters are gone: nothing to count down.
+    batch.estimate.Stopped();
+    return;
+  }
+  const double now = batch.Now();
+  if (!always && batch.lastEstimatePost >= 0 && now - batch.lastEstimatePost < 1.0) return;
+  batch.AnnounceNewJobs(jobs_);
+  batch.estimate.Update(now);
+  batch.lastEstimatePost = now;
+  const double remaining = batch.estimate.Remaining();
+  jobs_.Target().PostMessage(app::kMsgBatchEstimate, remaining < 0 ? -1 : std::llround(remaining), 0);
 }
 
 }  // namespace convert

@@ -9,7 +9,11 @@
 //        asks JobList::Contains before it touches the job;
 //   1036 wParam 0, lParam the job: a job ended, its state says converted or failed, or
 //        waiting again when the batch was stopped while it ran;
-//   1036 wParam -1, lParam the BatchSummary: the batch ended.
+//   1036 wParam -1, lParam the BatchSummary: the batch ended;
+//   1042 (posted) wParam the seconds the whole batch has left, -1 while it cannot tell;
+//        at most about once a second, and at each job's end. Before it posts a job's
+//        progress the worker stores the job's own remaining time on the job.
+// The remaining times come from a BatchEstimate the workers feed (convert/BatchEstimate.h).
 // A job's output is written under a hidden name beside the final one and takes the final
 // name only when the conversion succeeded (convert/PartialOutput.h).
 #include <atomic>
@@ -76,6 +80,9 @@ class BatchScheduler {
   BatchSummary Run(const BatchRequest& request);
   void Work(Batch& batch);
   void ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath);
+  // Reckons the batch's remaining time anew and posts it when a second has passed since
+  // the last post (or always); call with the batch's estimate lock held.
+  void ReportEstimate(Batch& batch, bool always);
 
   JobList& jobs_;
   std::atomic<bool> running_{false};

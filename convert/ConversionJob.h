@@ -67,6 +67,11 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   // The last lines the converter wrote to its error stream (or why it did not start).
   std::string ErrorText() const;
 
+  // Seconds until the running conversion ends, as the batch reckons it; negative when
+  // unknown. Written by the worker before it posts the job's progress.
+  double RemainingSeconds() const { return remainingSeconds_.load(); }
+  void SetRemainingSeconds(double seconds) { remainingSeconds_.store(seconds); }
+
   // The window's row of this job; touched only on the interface thread.
   void* rowData = nullptr;
 
@@ -81,6 +86,7 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   std::string outputPath_;
   std::string errorText_;
   std::atomic<int> state_{kJobWaiting};
+  std::atomic<double> remainingSeconds_{-1};
 };
 
 // Text after the name's last ".", upper case; empty without a ".".

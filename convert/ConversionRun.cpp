@@ -14,7 +14,7 @@ namespace convert {
 
 ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
                                const std::function<void(int)>& onProgress, int progressIntervalMs,
-                               StopSwitch* stop) {
+                               StopSwitch* stop, const std::function<void(const ConversionPosition&)>& onPosition) {
   ConversionResult result;
   platform::ChildProcess child;
   platform::ChildProcess::Options options;
@@ -33,6 +33,8 @@ ConversionResult RunConversion(const ConverterCommand& command, double durationS
   ConverterOutputReader reader(durationSeconds);
   int lastPercent = -1;
   Clock::time_point lastReport{};
+  double lastPosition = -1;
+  Clock::time_point lastPositionReport{};
   char buffer[4096];
   for (;;) {
     const ssize_t got = read(child.ErrorFd(), buffer, sizeof buffer);
@@ -46,6 +48,13 @@ ConversionResult RunConversion(const ConverterCommand& command, double durationS
       onProgress(percent);
       lastPercent = percent;
       lastReport = now;
+    }
+    const double position = reader.Position();
+    if (onPosition && position >= 0 && position != lastPosition &&
+        now - lastPositionReport >= std::chrono::milliseconds(progressIntervalMs)) {
+      onPosition(ConversionPosition{percent, position, reader.KnownDuration()});
+      lastPosition = position;
+      lastPositionReport = now;
     }
   }
   reader.Finish();

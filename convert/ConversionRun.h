@@ -21,11 +21,21 @@ struct ConversionResult {
   bool Succeeded() const { return started && exitStatus == 0 && !outputWriteFailed; }
 };
 
+// Where a running conversion is, in media seconds.
+struct ConversionPosition {
+  int percent = -1;        // -1 while the duration is unknown
+  double seconds = 0;      // converted so far
+  double duration = 0;     // the best known duration; not positive when unknown
+};
+
 // onProgress gets the percentage whenever it changed, at most every progressIntervalMs,
-// and 100 once a successful run has ended. A thrown stop switch kills the converter (the
-// result then tells a killed converter, 128 + 9).
+// and 100 once a successful run has ended. onPosition (when given) gets the position
+// whenever it moved, at most as often: a long film moves by seconds long before its
+// percentage changes. A thrown stop switch kills the converter (the result then tells a
+// killed converter, 128 + 9).
 ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
                                const std::function<void(int)>& onProgress, int progressIntervalMs = 250,
-                               StopSwitch* stop = nullptr);
+                               StopSwitch* stop = nullptr,
+                               const std::function<void(const ConversionPosition&)>& onPosition = {});
 
 }  // namespace convert

@@ -19,6 +19,10 @@ class ConverterOutputReader {
 
   // 0 to 100, or -1 while the duration or the position is unknown.
   int Percent() const;
+  // Media seconds converted so far, -1 before the first progress line.
+  double Position() const { return position_; }
+  // The best known duration (the converter's own once it printed one); not positive when unknown.
+  double KnownDuration() const { return duration_; }
   // The last message lines, joined with "\n": what the converter said of its own, not its
   // banner, stream listing or progress. When some of them name an error, only those: an
   // encoder's closing statistics would otherwise push the cause out. Only when it said

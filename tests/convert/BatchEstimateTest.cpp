@@ -55,6 +55,10 @@ TEST(BatchEstimateTest, ReckonsTheBatchsEndFromEachTargetsMeasuredSpeed) {
        3,
        {{'s', "a", "MP4", 10, 0, 0}, {'s', "b", "MP4", 10, 0, 0}, {'w', "c", "MP4", 10, 0, 0}},
        0.5, -1, "a", -1},
+      {"one converted job is enough, however short",
+       1,
+       {{'s', "a", "MP4", 2, 0, 0}, {'c', "a", nullptr, 0, 0, 0.4}, {'w', "b", "MP4", 10, 0, 0}},
+       0.4, 2.0, nullptr, 0},
       // a goes 2 media s a second by its own lines, 5/3 by the target's (start-up included).
       {"one worker: the running job at its own pace, the waiting at the target's",
        1,

@@ -377,6 +377,33 @@ TEST_F(BatchSchedulerTest, RealConversionPostsProgressAndJobsAddedDuringTheBatch
   EXPECT_NE(jobs.JobAt(2)->ErrorText().find("Invalid data"), std::string::npos) << jobs.JobAt(2)->ErrorText();
 }
 
+TEST_F(BatchSchedulerTest, ARealBatchPostsItsRemainingTimeDownToNothingBeforeItEnds) {
+  convert_test::LinkConverter(folder.Path());
+  convert::JobList jobs(target);
+  for (const char* name : {"one", "two", "three"}) {
+    ASSERT_TRUE(convert_test::MakeClip(folder.File(std::string("in/") + name + ".mp4"), "160x90", 3));
+    Add(jobs, folder.File(std::string("in/") + name + ".mp4"), "160x90");
+  }
+  UseScript("function getparam() return '-c:v mpeg4 -c:a aac -f mp4', 101 end\n");
+  convert::BatchScheduler scheduler(jobs);
+  EXPECT_EQ(scheduler.RunBatch(Request(1)).converted, 3);
+
+  std::vector<intptr_t> estimates;
+  bool afterEnd = false;
+  for (const auto& m : target.Messages()) {
+    if (m.message == app::kMsgConvertEnd && m.wParam == -1) afterEnd = true;
+    if (m.message != app::kMsgBatchEstimate) continue;
+    EXPECT_FALSE(afterEnd) << "an estimate after the batch's end";
+    EXPECT_GE(m.wParam, -1);
+    estimates.push_back(m.wParam);
+  }
+  // At the latest the first converted job gives a speed; the last one leaves nothing.
+  ASSERT_GE(estimates.size(), 3u);
+  EXPECT_GE(*std::max_element(estimates.begin(), estimates.end()), 0);
+  EXPECT_EQ(estimates.back(), 0);
+  for (const auto& job : jobs.Snapshot()) EXPECT_LT(job->RemainingSeconds(), 0) << "ended jobs have no time left";
+}
+
 TEST_F(BatchSchedulerTest, CancelKillsRunningConvertersRemovesTheirOutputsAndPutsTheJobsBackToWaiting) {
   convert_test::LinkConverter(folder.Path());
   ASSERT_TRUE(convert_test::MakeClip(folder.File("in/a.mp4"), "160x90", 30));

@@ -4,6 +4,7 @@
 #include "convert/ConversionJob.h"
 #include "convert/FailureReason.h"
 #include "convert/JobList.h"
+#include "convert/RemainingTime.h"
 #include "tools/tovanix-cli/TerminalText.h"
 
 namespace cli {
@@ -34,6 +35,10 @@ intptr_t ConsoleTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t 
       }
       break;
     case app::kMsgConvertBegin:
+      if (wParam == -1) {
+        std::lock_guard<std::mutex> guard(lock_);
+        batchRemaining_ = -1;
+      }
       if (wParam == 0 && job) Print("start  " + job->path + " -> " + job->OutputPath());
       break;
     case app::kMsgConvertEnd:
@@ -67,10 +72,23 @@ intptr_t ConsoleTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t 
 }
 
 bool ConsoleTarget::PostMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == app::kMsgBatchEstimate) {
+    std::lock_guard<std::mutex> guard(lock_);
+    batchRemaining_ = static_cast<double>(wParam);
+  }
   if (message == app::kMsgConvertProgress && !quiet_ && lParam) {
     const auto* job = reinterpret_cast<const convert::ConversionJob*>(lParam);
     // Progress is posted by the worker while it still holds the job.
-    Print("       " + job->name + " " + std::to_string(wParam) + "%");
+    std::string line = "       " + job->name + " " + std::to_string(wParam) + "%";
+    if (const std::string left = convert::ClockDuration(job->RemainingSeconds()); !left.empty() && wParam < 100)
+      line += ", " + left + " left";
+    double batchLeft;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      batchLeft = batchRemaining_;
+    }
+    if (batchLeft >= 0) line += " (batch " + convert::ClockDuration(batchLeft) + " left)";
+    Print(line);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The window's part for a console: probes each added job, and prints a line when a job
-// starts, makes progress and ends, and the batch's summary.
+// starts, makes progress (with its remaining time and the batch's) and ends, and the
+// batch's summary.
 #include <cstdio>
 #include <mutex>
 
@@ -34,6 +35,7 @@ class ConsoleTarget : public app::MessageTarget {
   convert::JobList* jobs_ = nullptr;
   mutable std::mutex lock_;
   int imported_ = 0;
+  double batchRemaining_ = -1;  // the batch's last estimate; negative: none yet
   convert::BatchSummary summary_;
 };
 
