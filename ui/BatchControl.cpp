@@ -5,6 +5,7 @@
 #include "app/MessageBoxService.h"
 #include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"
+#include "convert/RemainingTime.h"
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/GuiMessageBoxService.h"
 #include "ui/JobRows.h"
@@ -43,6 +44,9 @@ void BatchControl::OnStartClicked() {
 
 void BatchControl::Stop() {
   if (!running_) return;
+  // A stopping batch ends within moments; a countdown would mislead.
+  stopping_ = true;
+  remaining_ = -1;
   window_.SetStatusText(app::TextOr("status_stopping", "正在停止转换……"));
   scheduler_.Cancel();
 }
@@ -59,16 +63,34 @@ std::string BatchProgressText(int converted, int total, int percentSum) {
                      {std::to_string(converted), std::to_string(total), std::to_string(percent)});
 }
 
+std::string BatchRemainingText(const std::string& progress, double remainingSeconds, std::time_t now) {
+  if (remainingSeconds < 0) return progress;
+  return app::FillIn(app::TextOr("status_batch_left", "%1 — 约剩 %2，预计 %3 完成"),
+                     {progress, convert::RoughDuration(remainingSeconds), convert::FinishClock(remainingSeconds, now)});
+}
+
 void BatchControl::ShowProgress() {
   int sum = 0;
   for (const auto& [job, percent] : percents_) sum += percent;
-  window_.SetTrayTip(BatchProgressText(converted_, rows_.RowCount(), sum));
+  const std::string text =
+      BatchRemainingText(BatchProgressText(converted_, rows_.RowCount(), sum), remaining_, std::time(nullptr));
+  window_.SetTrayTip(text);
+  if (remaining_ >= 0) window_.SetStatusText(text);
+}
+
+void BatchControl::OnBatchEstimate(double remainingSeconds) {
+  // Posted: it may arrive after the batch's end or once a stop was asked for.
+  if (!running_ || stopping_) return;
+  remaining_ = remainingSeconds;
+  ShowProgress();
 }
 
 void BatchControl::OnBatchBegin() {
   running_ = true;
   percents_.clear();
   converted_ = 0;
+  remaining_ = -1;
+  stopping_ = false;
   ShowProgress();
   SetStartButtonStopping(true);
   if (toolkit::CControlUI* format = target_.Button()) format->SetEnabled(false);
@@ -80,7 +102,9 @@ void BatchControl::OnJobBegin(convert::ConversionJob* job) {
   rows_.MarkConverting(job);
   percents_[job] = 0;
   ShowProgress();
-  window_.SetStatusText(app::FillIn(app::TextOr("status_converting_file", "正在转换：%1 ..."), {job->name}));
+  // Once the status line counts down the batch, it keeps doing so.
+  if (remaining_ < 0)
+    window_.SetStatusText(app::FillIn(app::TextOr("status_converting_file", "正在转换：%1 ..."), {job->name}));
 }
 
 void BatchControl::OnJobProgress(convert::ConversionJob* job, int percent) {
@@ -104,6 +128,7 @@ void BatchControl::OnJobEnd(convert::ConversionJob* job) {
 
 void BatchControl::OnBatchEnd(const convert::BatchSummary* summary) {
   running_ = false;
+  remaining_ = -1;
   percents_.clear();
   window_.SetTrayTip("");
   SetStartButtonStopping(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The batch: the start button (which reads Stop while a batch runs), the scheduler, and
 // the marks and summary of a batch's messages.
+#include <ctime>
 #include <string>
 #include <unordered_map>
 
@@ -39,11 +40,14 @@ class BatchControl {
   // Message 1037: a running job's percentage.
   void OnJobProgress(convert::ConversionJob* job, int percent);
   void OnJobEnd(convert::ConversionJob* job);
+  // Message 1042: the seconds the whole batch has left (negative: no estimate yet).
+  void OnBatchEstimate(double remainingSeconds);
   void OnBatchEnd(const convert::BatchSummary* summary);
 
  private:
   void SetStartButtonStopping(bool stopping);
-  // The tray's tip says how far the batch is.
+  // The tray's tip says how far the batch is, and once the batch can tell how long it
+  // has left, the status line says both.
   void ShowProgress();
 
   CAppBaseMainWnd& window_;
@@ -55,10 +59,15 @@ class BatchControl {
   // This batch's jobs that started: their percentage (100 once ended).
   std::unordered_map<const convert::ConversionJob*, int> percents_;
   int converted_ = 0;
+  double remaining_ = -1;  // the batch's last estimate; negative: none
+  bool stopping_ = false;
 };
 
 // "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's
 // percentage (each listed job weighs the same).
 std::string BatchProgressText(int converted, int total, int percentSum);
+// The progress with the remaining time and the clock time of the end ("… — about 12 min
+// left, done at 23:41"); the progress alone while there is no estimate.
+std::string BatchRemainingText(const std::string& progress, double remainingSeconds, std::time_t now);
 
 }  // namespace ui

@@ -89,6 +89,9 @@ bool CMainWnd::HandleConvertMessage(uint32_t uMsg, toolkit::WPARAM wParam, toolk
     case app::kMsgConvertProgress:
       batch_->OnJobProgress(job, static_cast<int>(wParam));
       return true;
+    case app::kMsgBatchEstimate:
+      batch_->OnBatchEstimate(static_cast<double>(wParam));
+      return true;
     case app::kMsgProbeEnded:
       rows_->OnProbeEnded(job);
       return true;

@@ -5,6 +5,7 @@
 #include "convert/FileImport.h"
 #include "convert/MediaProbe.h"
 #include "convert/ProfileCatalogue.h"
+#include "convert/RemainingTime.h"
 #include "ui/PreviewImages.h"
 #include "ui/ProfileWords.h"
 #include "ui/toolkit/CButtonUI.h"
@@ -96,7 +97,7 @@ void JobRowView::FillProgress(toolkit::CControlUI* row, const convert::Conversio
     case convert::kJobConverting:
       SetLabel(row, StateText(job), app::TextOr("row_converting_tip", "正在转换，请稍后"), kConvertingColor,
                convert::kJobConverting);
-      if (percent >= 0) ShowPercent(row, percent);
+      if (percent >= 0) ShowPercent(row, percent, job.RemainingSeconds());
       break;
     case convert::kJobConverted:
       SetLabel(row, StateText(job), app::TextOr("row_converted_tip", "转换完成，点击打开目录"), kConvertedColor,
@@ -112,9 +113,15 @@ void JobRowView::FillProgress(toolkit::CControlUI* row, const convert::Conversio
   }
 }
 
-void JobRowView::ShowPercent(toolkit::CControlUI* row, int percent) {
+std::string JobRowView::PercentText(int percent, double remainingSeconds) {
+  if (remainingSeconds < 0) return std::to_string(percent) + "%";
+  return app::FillIn(app::TextOr("row_percent_left", "%1% · 剩余 %2"),
+                     {std::to_string(percent), convert::ClockDuration(remainingSeconds)});
+}
+
+void JobRowView::ShowPercent(toolkit::CControlUI* row, int percent, double remainingSeconds) {
   toolkit::CControlUI* label = row ? row->FindControlByName("lblProgress") : nullptr;
-  if (label && label->GetTag() == convert::kJobConverting) label->SetText(std::to_string(percent) + "%");
+  if (label && label->GetTag() == convert::kJobConverting) label->SetText(PercentText(percent, remainingSeconds));
 }
 
 }  // namespace ui

@@ -24,8 +24,11 @@ class JobRowView {
   static void FillProgress(toolkit::CControlUI* row, const convert::ConversionJob& job, int percent);
   // The words the progress label shows for the job's state (without a percentage).
   static std::string StateText(const convert::ConversionJob& job);
-  // Only the percentage of a converting row's label.
-  static void ShowPercent(toolkit::CControlUI* row, int percent);
+  // Only the percentage of a converting row's label, with the time its conversion has
+  // left when that is known (not negative).
+  static void ShowPercent(toolkit::CControlUI* row, int percent, double remainingSeconds = -1);
+  // "42% · 1:23 left", or "42%" without a remaining time.
+  static std::string PercentText(int percent, double remainingSeconds);
 
   // The size the output gets, as the row shows it.
   static std::string TargetSizeText(const convert::ConversionJob& job, const convert::EncParamInfo& target);

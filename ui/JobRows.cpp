@@ -369,7 +369,7 @@ void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
   // Progress is posted and may arrive after the job was removed or has ended.
   if (!jobs_.Contains(job) || job->State() != convert::kJobConverting) return;
   percents_[job] = percent;
-  if (toolkit::CControlUI* row = FilledRowOf(job)) JobRowView::ShowPercent(row, percent);
+  if (toolkit::CControlUI* row = FilledRowOf(job)) JobRowView::ShowPercent(row, percent, job->RemainingSeconds());
   AnnounceRowOf(job);
 }
 

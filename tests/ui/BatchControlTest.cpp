@@ -78,6 +78,47 @@ TEST(BatchControlTest, ProgressCountsConvertedRowsAndTheWholeBatchsPercentage) {
   for (const auto& c : cases) EXPECT_EQ(ui::BatchProgressText(c.converted, c.total, c.percentSum), c.text);
 }
 
+TEST(BatchControlTest, ARunningBatchShowsTheRowsAndTheWholeBatchsRemainingTime) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  const std::string media = fixture.MediaFolder();
+  const auto clips = ui_test::MakeClips(media, {"a.mp4", "b.mp4", "c.mp4", "d.mp4"}, "640x360", 20.0);
+  ASSERT_EQ(clips.size(), 4u);
+  fixture.Drop(clips);
+  ASSERT_TRUE(fixture.WaitForRows(4));
+  ASSERT_TRUE(fixture.PickTarget("WEBM"));
+
+  fixture.Click("btnStart");
+  // "12 % · 0:41 left" on a converting row, once its own pace is known.
+  const auto rowCountsDown = [&] {
+    for (int row = 0; row < 4; ++row) {
+      if (ProgressLabel(fixture, row)->GetText().find(" left") != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(toolkit_test::PumpUntil(rowCountsDown, 60000)) << ProgressLabel(fixture, 0)->GetText();
+  // "1 of 4 converted, 40 % — about 2 min left, done at 23:41"
+  EXPECT_TRUE(toolkit_test::PumpUntil([&] { return fixture.StatusText().find(" left, done at ") != std::string::npos; },
+                                      60000))
+      << fixture.StatusText();
+  const std::string status = fixture.StatusText();
+  EXPECT_NE(status.find(" of 4 converted"), std::string::npos) << status;
+  EXPECT_EQ(fixture.Window().TrayTip(), status) << "the tray's tip says the same";
+  EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/remaining.png"));
+
+  fixture.Click("btnStart");  // Stop: the countdown ends with it
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 20000));
+  EXPECT_EQ(fixture.StatusText().find(" left"), std::string::npos) << fixture.StatusText();
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(ProgressLabel(fixture, row)->GetText().find(" left"), std::string::npos);
+}
+
+TEST(BatchControlTest, TheRemainingTimeReadsRoughlyWithTheClockTimeOfTheEnd) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const std::time_t tenPast = 23 * 3600 + 10 * 60;
+  EXPECT_EQ(ui::BatchRemainingText("已转换 3/11，42%", 31 * 60 + 5, tenPast), "已转换 3/11，42% — 约剩 31 分钟，预计 23:41 完成");
+  EXPECT_EQ(ui::BatchRemainingText("已转换 0/11，0%", -1, tenPast), "已转换 0/11，0%") << "no estimate, no guess";
+}
+
 TEST(BatchControlTest, StartRefusesWithoutRowsOrWithoutATarget) {
   ui_test::MainWindowFixture fixture;
   // The refusal is a box; answer it as the user would.
