@@ -14,6 +14,9 @@
 //     engine and of the services. --old-sample runs the old side on the first N files.
 //   bench_convert probe-scale [--sizes 1000,3000,10000]
 //     The same mix at each size through the services: seconds and KiB per file.
+//   bench_convert estimate [--clips N] [--workers N] [--seconds S] [--rounds N]
+//     A mixed batch (long and short clips of two sizes) through the real scheduler: the
+//     remaining time it posted at a quarter and at half of its real run against its end.
 //   bench_convert cli [--clips N] [--workers N] [--seconds S] [--rounds N]
 //     The built tovanix-cli against the commands it prints with --print-commands, run
 //     directly with the same parallelism. Figure: tovanix-cli / direct.
@@ -31,6 +34,7 @@
 
 #include "bench/BatchBench.h"
 #include "bench/CliBench.h"
+#include "bench/EstimateBench.h"
 #include "bench/ProbeBench.h"
 #include "bench/ProbeScaleBench.h"
 #include "bench/ProbeSide.h"
@@ -45,6 +49,7 @@ int Usage() {
       "       bench_convert probe-service [--files N] [--rounds N] [--old-sample N]\n"
       "       bench_convert probe-scale [--sizes N,N,...]\n"
       "       bench_convert cli [--clips N] [--workers N] [--seconds S] [--rounds N]\n"
+      "       bench_convert estimate [--clips N] [--workers N] [--seconds S] [--rounds N]\n"
       "The source tree (for data/) is found through TOVANIX_SOURCE, else the current folder.\n",
       stderr);
   return 2;
@@ -94,6 +99,11 @@ int main(int argc, char** argv) {
                                        static_cast<int>(option("--old-sample", 0)));
   }
   if (mode == "probe-scale") return bench::RunProbeScaleBench(sourceRoot, sizesOption("--sizes", "1000,3000,10000"));
+  if (mode == "estimate") {
+    return bench::RunEstimateBench(sourceRoot, static_cast<int>(option("--clips", 12)),
+                                   static_cast<int>(option("--workers", 3)), option("--seconds", 30),
+                                   static_cast<int>(option("--rounds", 3)));
+  }
   if (mode == "cli") {
     return bench::RunCliBench(sourceRoot, static_cast<int>(option("--clips", 12)),
                               static_cast<int>(option("--workers", 3)), option("--seconds", 4),
