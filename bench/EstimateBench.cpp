@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -155,6 +156,9 @@ int RunEstimateBench(const std::string& sourceRoot, int clips, int workers, doub
                   return -1.0;
                 }(),
                 quarterAt, quarter * 100, halfAt, half * 100);
+    if (std::getenv("TOVANIX_ESTIMATE_TRACE")) {
+      for (const auto& e : estimates) std::printf("    %6.1f s: %5.0f s left, ends at %6.1f\n", e.at, e.remaining, e.at + e.remaining);
+    }
     quarterErrors.push_back(std::fabs(quarter));
     halfErrors.push_back(std::fabs(half));
   }
