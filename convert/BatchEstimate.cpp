@@ -8,16 +8,17 @@
 namespace convert {
 namespace {
 
-// Wall seconds of work a speed needs behind it before it counts, until a job has been
-// converted: the converters' first second is mostly their start-up.
-constexpr double kLeastMeasuredWall = 1.0;
 // A job's own speed counts once its progress lines span this long.
 constexpr double kLeastOwnSpan = 2.0;
 // How quickly the shown ends follow a new reckoning: about two thirds of the way after
 // this many seconds. The batch's moves slowly (its reckoning swings as jobs start and
-// end); a single job's follows its own progress more closely.
+// end); a single job's follows its own progress more closely. A reckoning more than twice
+// or less than half of what is shown is followed four times as fast: that is no swing
+// but an early guess put right.
 constexpr double kBatchTimeConstant = 8.0;
 constexpr double kJobTimeConstant = 3.0;
+constexpr double kFarOff = 2.0;
+constexpr double kFarOffSpeedUp = 4.0;
 
 }  // namespace
 
@@ -33,15 +34,17 @@ void BatchEstimate::AddWaiting(const void* job, const std::string& target, doubl
   index_.emplace(job, jobs_.size());
   Job added;
   added.target = target;
-  added.duration = durationSeconds;
   jobs_.push_back(std::move(added));
+  SetDuration(jobs_.back(), durationSeconds);
 }
 
 void BatchEstimate::Started(const void* job, const std::string& target, double durationSeconds, double now) {
   AddWaiting(job, target, durationSeconds);
+  // A job taken again after it ended (a retry) is pending once more.
+  firstPending_ = std::min(firstPending_, index_.at(job));
   Job& started = *Find(job);
   started.target = target;
-  if (durationSeconds > 0) started.duration = durationSeconds;
+  SetDuration(started, durationSeconds);
   started.phase = Phase::kRunning;
   started.start = now;
   started.position = 0;
@@ -52,7 +55,7 @@ void BatchEstimate::Started(const void* job, const std::string& target, double d
 void BatchEstimate::Progressed(const void* job, double positionSeconds, double durationSeconds, double now) {
   Job* running = Find(job);
   if (!running || running->phase != Phase::kRunning) return;
-  if (durationSeconds > 0) running->duration = durationSeconds;
+  SetDuration(*running, durationSeconds);
   if (positionSeconds < 0) return;
   running->position = positionSeconds;
   if (running->firstTime < 0) {
@@ -87,8 +90,7 @@ double BatchEstimate::JobRemaining(const void* job) const {
 }
 
 double BatchEstimate::SpeedMeasured(const Measure& measure) {
-  const bool enough = measure.converted > 0 || measure.wall >= kLeastMeasuredWall;
-  return enough && measure.media > 0 && measure.wall > 0 ? measure.media / measure.wall : -1;
+  return measure.media > 0 && measure.wall > 0 ? measure.media / measure.wall : -1;
 }
 
 double BatchEstimate::SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const {
@@ -112,17 +114,18 @@ double BatchEstimate::OwnSpeed(const Job& job) {
   return media > 0 ? media / (job.lastTime - job.firstTime) : -1;
 }
 
-double BatchEstimate::AverageDuration() const {
-  double sum = 0;
-  int known = 0;
-  for (const Job& job : jobs_) {
-    if (job.duration > 0) {
-      sum += job.duration;
-      ++known;
-    }
+void BatchEstimate::SetDuration(Job& job, double durationSeconds) {
+  if (durationSeconds <= 0) return;
+  if (job.duration > 0) {
+    durationSum_ -= job.duration;
+    --durationsKnown_;
   }
-  return known > 0 ? sum / known : -1;
+  job.duration = durationSeconds;
+  durationSum_ += durationSeconds;
+  ++durationsKnown_;
 }
+
+double BatchEstimate::AverageDuration() const { return durationsKnown_ > 0 ? durationSum_ / durationsKnown_ : -1; }
 
 double BatchEstimate::RunningJobLeft(const Job& job, double targetSpeed, double averageDuration, double now) const {
   const double duration = job.duration > 0 ? job.duration : averageDuration;
@@ -137,6 +140,8 @@ double BatchEstimate::RunningJobLeft(const Job& job, double targetSpeed, double 
 
 double BatchEstimate::Smooth(double shownEnd, double reckonedEnd, double now, double elapsed, double timeConstant) {
   if (shownEnd < 0) return reckonedEnd;
+  const double shownLeft = std::max(1.0, shownEnd - now), reckonedLeft = std::max(1.0, reckonedEnd - now);
+  if (reckonedLeft > shownLeft * kFarOff || reckonedLeft * kFarOff < shownLeft) timeConstant /= kFarOffSpeedUp;
   const double share = 1.0 - std::exp(-std::max(0.0, elapsed) / timeConstant);
   // Never an end already past while the reckoning says there is time left.
   return std::max(now, shownEnd + (reckonedEnd - shownEnd) * share);
@@ -147,14 +152,22 @@ void BatchEstimate::Update(double now) {
   lastUpdate_ = now;
   if (stopped_) return;
 
-  // What each target has done: the converted jobs, and the running ones so far (up to
-  // their last progress line; before it, the start-up they have spent).
+  // Jobs are taken in order: the ended ones at the front need no second look.
+  while (firstPending_ < jobs_.size() && jobs_[firstPending_].phase == Phase::kDone) ++firstPending_;
+  const auto pending = jobs_.begin() + static_cast<std::ptrdiff_t>(firstPending_);
+
+  // What each target has done: the converted jobs from start to end, and the running
+  // ones between their first and last progress lines once these span long enough. A
+  // running job's start-up is left out: while every worker is just starting it would be
+  // all there is, and the first estimate would be many times too long; the converted
+  // jobs bring the start-up's share in.
   std::unordered_map<std::string, Measure> measured = done_;
-  for (const Job& job : jobs_) {
-    if (job.phase != Phase::kRunning) continue;
+  for (auto it = pending; it != jobs_.end(); ++it) {
+    const Job& job = *it;
+    if (job.phase != Phase::kRunning || OwnSpeed(job) <= 0) continue;
     Measure& measure = measured[job.target];
-    measure.media += job.position;
-    measure.wall += (job.lastTime >= 0 ? job.lastTime : now) - job.start;
+    measure.media += job.position - job.firstPosition;
+    measure.wall += job.lastTime - job.firstTime;
   }
   const double average = AverageDuration();
 
@@ -162,7 +175,8 @@ void BatchEstimate::Update(double now) {
   std::priority_queue<double, std::vector<double>, std::greater<double>> workers;
   bool known = workerCount_ > 0;
   int running = 0;
-  for (Job& job : jobs_) {
+  for (auto it = pending; it != jobs_.end(); ++it) {
+    Job& job = *it;
     if (job.phase != Phase::kRunning) continue;
     ++running;
     const double left = RunningJobLeft(job, SpeedOf(job.target, measured), average, now);
@@ -179,8 +193,8 @@ void BatchEstimate::Update(double now) {
   for (int i = running; i < workerCount_; ++i) workers.push(0);
 
   double end = 0;
-  for (const Job& job : jobs_) {
-    if (!known) break;
+  for (auto it = pending; known && it != jobs_.end(); ++it) {
+    const Job& job = *it;
     if (job.phase != Phase::kWaiting) continue;
     const double speed = SpeedOf(job.target, measured);
     const double duration = job.duration > 0 ? job.duration : average;

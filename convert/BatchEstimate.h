@@ -70,6 +70,8 @@ class BatchEstimate {
   double SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const;
   // The job's own speed from its progress lines, once they span long enough.
   static double OwnSpeed(const Job& job);
+  // Keeps the sum of the known durations, so their average costs nothing to read.
+  void SetDuration(Job& job, double durationSeconds);
   double AverageDuration() const;
   // Seconds until a running job ends at the given speed (not positive: unknown).
   double RunningJobLeft(const Job& job, double targetSpeed, double averageDuration, double now) const;
@@ -79,6 +81,9 @@ class BatchEstimate {
   const int workerCount_;
   std::vector<Job> jobs_;
   std::unordered_map<const void*, size_t> index_;
+  size_t firstPending_ = 0;  // jobs before it have all ended
+  double durationSum_ = 0;
+  int durationsKnown_ = 0;
   // Converted jobs' media and wall seconds, per target.
   std::unordered_map<std::string, Measure> done_;
   bool stopped_ = false;

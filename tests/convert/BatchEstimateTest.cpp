@@ -55,25 +55,30 @@ TEST(BatchEstimateTest, ReckonsTheBatchsEndFromEachTargetsMeasuredSpeed) {
        3,
        {{'s', "a", "MP4", 10, 0, 0}, {'s', "b", "MP4", 10, 0, 0}, {'w', "c", "MP4", 10, 0, 0}},
        0.5, -1, "a", -1},
+      {"a running job's start-up is no measure: progress just begun gives no estimate",
+       3,
+       {{'s', "a", "MP4", 30, 0, 0}, {'s', "b", "MP4", 30, 0, 0}, {'s', "c", "MP4", 30, 0, 0},
+        {'p', "a", nullptr, 0.1, 0, 0.4}, {'p', "b", nullptr, 0.1, 0, 0.4}, {'p', "c", nullptr, 0.1, 0, 0.4}},
+       0.5, -1, "a", -1},
       {"one converted job is enough, however short",
        1,
        {{'s', "a", "MP4", 2, 0, 0}, {'c', "a", nullptr, 0, 0, 0.4}, {'w', "b", "MP4", 10, 0, 0}},
        0.4, 2.0, nullptr, 0},
-      // a goes 2 media s a second by its own lines, 5/3 by the target's (start-up included).
+      // a goes 2 media s a second by its own lines, and so does its target.
       {"one worker: the running job at its own pace, the waiting at the target's",
        1,
        {{'w', "a", "MP4", 10, 0, 0}, {'w', "b", "MP4", 10, 0, 0}, {'w', "c", "MP4", 10, 0, 0},
         {'s', "a", "MP4", 10, 0, 0}, {'p', "a", nullptr, 1, 0, 1}, {'p', "a", nullptr, 5, 0, 3}},
-       3, 2.5 + 6 + 6, "a", 2.5},
-      // MP4 has done 28 media s in 15 worker seconds, AVI 10 in 10; one overall speed would
-      // give 18.4 s.
+       3, 2.5 + 5 + 5, "a", 2.5},
+      // MP4 has done 26 media s in 13 worker seconds (a1 whole, a2 between its progress
+      // lines), AVI 10 in 10; one overall speed would give 17.9 s.
       {"two targets at different speeds, three workers",
        3,
        {{'s', "a1", "MP4", 10, 0, 0}, {'s', "b1", "AVI", 10, 0, 0}, {'s', "a2", "MP4", 20, 0, 0},
         {'w', "a3", "MP4", 28, 0, 0}, {'w', "b2", "AVI", 10, 0, 0},
         {'p', "a2", nullptr, 2, 0, 2}, {'c', "a1", nullptr, 0, 0, 5}, {'c', "b1", nullptr, 0, 0, 10},
         {'p', "a2", nullptr, 18, 0, 10}},
-       10, 28 / (28.0 / 15), "a2", 1},
+       10, 14, "a2", 1},
       // Spread over three workers the 46 s of work would take 7.7 s; the long clip alone
       // takes 20 on the worker that is free after the first short one.
       {"the tail: one long clip behind short ones ends the batch on its own",
@@ -134,13 +139,26 @@ TEST(BatchEstimateTest, WhatIsShownCountsDownAndFollowsAChangeSmoothly) {
   feeder.estimate.Update(6);
   EXPECT_NEAR(feeder.estimate.Remaining(), 49, 0.01);
 
-  feeder.Feed({{'p', "a", nullptr, 4, 0, 7}, {'w', "b", "MP4", 100, 0, 7}});  // 50 s more work
+  feeder.Feed({{'p', "a", nullptr, 4, 0, 7}, {'w', "b", "MP4", 50, 0, 7}});  // 25 s more work
   feeder.estimate.Update(7);
   const double afterOneSecond = feeder.estimate.Remaining();
   EXPECT_GT(afterOneSecond, 48 + 1);
-  EXPECT_LT(afterOneSecond, 48 + 15) << "no jump by the whole change at once";
+  EXPECT_LT(afterOneSecond, 48 + 10) << "no jump by the whole change at once";
   for (double now = 7.5; now <= 37; now += 0.5) feeder.estimate.Update(now);
-  EXPECT_NEAR(feeder.estimate.Remaining(), 98 - 30, 2.0);
+  EXPECT_NEAR(feeder.estimate.Remaining(), 73 - 30, 2.0);
+}
+
+// A first reckoning far too long (a slow start) is put right within seconds, not the
+// half minute a steady change takes.
+TEST(BatchEstimateTest, AFarOffFirstReckoningIsPutRightQuickly) {
+  Feeder feeder(1);
+  feeder.Feed({{'s', "a", "MP4", 100, 0, 0}, {'p', "a", nullptr, 0, 0, 1}, {'p', "a", nullptr, 0.5, 0, 3}});
+  feeder.estimate.Update(3);
+  EXPECT_NEAR(feeder.estimate.Remaining(), 398, 1) << "0.25 media s a second so far";
+  for (double now = 3.5, position = 1.5; now <= 10; now += 0.5, position += 1)
+    feeder.Feed({{'p', "a", nullptr, position, 0, now}}), feeder.estimate.Update(now);
+  // At its pace since its first line about 53 s are left; the shown end has come most of the way.
+  EXPECT_LT(feeder.estimate.Remaining(), 100);
 }
 
 }  // namespace
