@@ -8,16 +8,22 @@
 namespace convert {
 namespace {
 
-// A job's own speed counts once its progress lines span this long.
+// A job's own speed counts once its progress lines span this long; from then on it
+// follows the job's recent pace with this time constant (wall seconds), so a job that
+// speeds up as the others end (fewer converters share the processor) is seen to.
 constexpr double kLeastOwnSpan = 2.0;
+constexpr double kOwnPaceFading = 5.0;
 // How quickly the shown ends follow a new reckoning: about two thirds of the way after
 // this many seconds. The batch's moves slowly (its reckoning swings as jobs start and
-// end); a single job's follows its own progress more closely. A reckoning more than twice
-// or less than half of what is shown is followed four times as fast: that is no swing
-// but an early guess put right.
+// end); a single job's only takes the edge off, its pace being smoothed already. A
+// reckoning more than twice or less than half of what is shown is followed four times
+// as fast: that is no swing but an early guess put right.
 constexpr double kBatchTimeConstant = 8.0;
-constexpr double kJobTimeConstant = 3.0;
+constexpr double kJobTimeConstant = 1.0;
 constexpr double kFarOff = 2.0;
+// The converted jobs' measure fades with this time constant (wall seconds): a machine
+// that got busier or idler since converts at its pace of now, not of the batch's start.
+constexpr double kMeasureFading = 30.0;
 constexpr double kFarOffSpeedUp = 4.0;
 
 }  // namespace
@@ -49,6 +55,7 @@ void BatchEstimate::Started(const void* job, const std::string& target, double d
   started.start = now;
   started.position = 0;
   started.firstTime = started.lastTime = -1;
+  started.pace = -1;
   started.shownEnd = started.remaining = -1;
 }
 
@@ -57,11 +64,18 @@ void BatchEstimate::Progressed(const void* job, double positionSeconds, double d
   if (!running || running->phase != Phase::kRunning) return;
   SetDuration(*running, durationSeconds);
   if (positionSeconds < 0) return;
-  running->position = positionSeconds;
   if (running->firstTime < 0) {
     running->firstTime = now;
     running->firstPosition = positionSeconds;
+  } else if (now > running->lastTime) {
+    if (running->pace > 0) {
+      const double recent = (positionSeconds - running->position) / (now - running->lastTime);
+      running->pace += (recent - running->pace) * (1.0 - std::exp(-(now - running->lastTime) / kOwnPaceFading));
+    } else if (now - running->firstTime >= kLeastOwnSpan && positionSeconds > running->firstPosition) {
+      running->pace = (positionSeconds - running->firstPosition) / (now - running->firstTime);
+    }
   }
+  running->position = positionSeconds;
   running->lastTime = now;
 }
 
@@ -108,7 +122,7 @@ double BatchEstimate::SpeedOf(const std::string& target, const std::unordered_ma
   return SpeedMeasured(all);
 }
 
-double BatchEstimate::OwnSpeed(const Job& job) {
+double BatchEstimate::SpanSpeed(const Job& job) {
   if (job.firstTime < 0 || job.lastTime - job.firstTime < kLeastOwnSpan) return -1;
   const double media = job.position - job.firstPosition;
   return media > 0 ? media / (job.lastTime - job.firstTime) : -1;
@@ -131,7 +145,7 @@ double BatchEstimate::RunningJobLeft(const Job& job, double targetSpeed, double 
   const double duration = job.duration > 0 ? job.duration : averageDuration;
   if (duration <= 0) return -1;
   const double mediaLeft = std::max(0.0, duration - job.position);
-  if (const double own = OwnSpeed(job); own > 0) {
+  if (const double own = job.pace; own > 0) {
     // The converter has gone on since its last line.
     return std::max(0.0, mediaLeft / own - (now - job.lastTime));
   }
@@ -151,6 +165,11 @@ void BatchEstimate::Update(double now) {
   const double elapsed = lastUpdate_ < 0 ? 0 : now - lastUpdate_;
   lastUpdate_ = now;
   if (stopped_) return;
+  const double kept = std::exp(-std::max(0.0, elapsed) / kMeasureFading);
+  for (auto& [target, measure] : done_) {
+    measure.media *= kept;
+    measure.wall *= kept;
+  }
 
   // Jobs are taken in order: the ended ones at the front need no second look.
   while (firstPending_ < jobs_.size() && jobs_[firstPending_].phase == Phase::kDone) ++firstPending_;
@@ -164,7 +183,7 @@ void BatchEstimate::Update(double now) {
   std::unordered_map<std::string, Measure> measured = done_;
   for (auto it = pending; it != jobs_.end(); ++it) {
     const Job& job = *it;
-    if (job.phase != Phase::kRunning || OwnSpeed(job) <= 0) continue;
+    if (job.phase != Phase::kRunning || SpanSpeed(job) <= 0) continue;
     Measure& measure = measured[job.target];
     measure.media += job.position - job.firstPosition;
     measure.wall += job.lastTime - job.firstTime;

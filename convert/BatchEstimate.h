@@ -54,6 +54,7 @@ class BatchEstimate {
     // The first and last progress seen, for the job's own speed.
     double firstTime = -1, firstPosition = 0;
     double lastTime = -1;
+    double pace = -1;  // its recent speed, once the lines span long enough
     double shownEnd = -1;  // the smoothed time the job ends at
     double remaining = -1;
   };
@@ -68,8 +69,8 @@ class BatchEstimate {
   static double SpeedMeasured(const Measure& measure);
   // Media seconds per wall second of one worker for the target; not positive when unknown.
   double SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const;
-  // The job's own speed from its progress lines, once they span long enough.
-  static double OwnSpeed(const Job& job);
+  // The job's speed between its first and last progress lines, once they span long enough.
+  static double SpanSpeed(const Job& job);
   // Keeps the sum of the known durations, so their average costs nothing to read.
   void SetDuration(Job& job, double durationSeconds);
   double AverageDuration() const;

@@ -162,3 +162,23 @@ TEST(BatchEstimateTest, AFarOffFirstReckoningIsPutRightQuickly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A job that speeds up (the others ended, it has the processor to itself) is soon seen
+// at its new pace, not at the average since its start.
+TEST(BatchEstimateTest, ARunningJobIsReckonedAtItsRecentPace) {
+  Feeder feeder(1);
+  feeder.Feed({{'s', "a", "MP4", 100, 0, 0}});
+  for (double now = 0.5; now <= 15.01; now += 0.5) {
+    const double position = now <= 10 ? now : 10 + 3 * (now - 10);
+    feeder.Feed({{'p', "a", nullptr, position, 0, now}});
+    feeder.estimate.Update(now);
+  }
+  // 75 media s left: 25 s at 3 a second, 43 s at the average since the first line.
+  const double left = feeder.estimate.JobRemaining(feeder.Key("a"));
+  EXPECT_LT(left, 38);
+  EXPECT_GT(left, 25);
+}
+
+}  // namespace
