@@ -61,6 +61,15 @@ TEST_F(TovanixCliTest, ConvertsAFolderWithTheShippedScriptAndReportsEachJob) {
   EXPECT_NE(report.find("852x480"), std::string::npos) << report;
 }
 
+TEST_F(TovanixCliTest, ProgressLinesCarryTheFilesAndTheBatchsRemainingTime) {
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/a.mp4"), "640x360", 8));
+  ASSERT_TRUE(convert_test::MakeClip(folder.File("in/b.mp4"), "640x360", 8));
+  const CliRun run = Cli({"--format", "webm", "--profile", "sd 480p", "--output", "out", "--workers", "1", "in"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  // "       a.mp4 42%, 0:03 left (batch 0:09 left)"
+  EXPECT_NE(run.output.find(" left (batch "), std::string::npos) << run.output;
+}
+
 TEST_F(TovanixCliTest, FailuresAndWrongCommandLinesGiveNonZeroStatus) {
   folder.Write("in/broken.mp3", "not audio");
   ASSERT_TRUE(convert_test::MakeClip(folder.File("in/fine.wav"), "", 1));
