@@ -9,11 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/LanguagePacks.h"
 #include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"
 #include "tests/convert/ConvertTestSupport.h"
+#include "tests/support/TestFolder.h"
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "convert/RemainingTime.h"
+#include "ui/JobRowView.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CListUI.h"
 
@@ -117,6 +121,29 @@ TEST(BatchControlTest, TheRemainingTimeReadsRoughlyWithTheClockTimeOfTheEnd) {
   const std::time_t tenPast = 23 * 3600 + 10 * 60;
   EXPECT_EQ(ui::BatchRemainingText("已转换 3/11，42%", 31 * 60 + 5, tenPast), "已转换 3/11，42% — 约剩 31 分钟，预计 23:41 完成");
   EXPECT_EQ(ui::BatchRemainingText("已转换 0/11，0%", -1, tenPast), "已转换 0/11，0%") << "no estimate, no guess";
+}
+
+// Every pack fills every place of the remaining-time texts: a translation that lost one
+// would show a bare "%2" or drop the finish time.
+TEST(BatchControlTest, EveryPackSaysTheRemainingTimeWithAllItsParts) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  ASSERT_TRUE(app::ScanLanguages(testing_support::SourceRoot() + "lang"));
+  for (const std::string name : {"简体中文", "繁體中文", "English"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(app::SelectLanguage(name));
+    const std::string status = ui::BatchRemainingText(ui::BatchProgressText(3, 11, 462), 3723, 22 * 3600 + 10 * 60);
+    for (const std::string& part : {std::string("3"), std::string("11"), std::string("42"),
+                                    convert::RoughDuration(3723), std::string("23:12")})
+      EXPECT_NE(status.find(part), std::string::npos) << part << " in " << status;
+    EXPECT_NE(convert::RoughDuration(3723).find('2'), std::string::npos) << "hours and minutes";
+    EXPECT_EQ(status.find('%' + std::string("1")), std::string::npos) << status;
+    const std::string row = ui::JobRowView::PercentText(42, 83);
+    EXPECT_NE(row.find("42"), std::string::npos) << row;
+    EXPECT_NE(row.find("1:23"), std::string::npos) << row;
+    for (double seconds : {30.0, 600.0}) EXPECT_EQ(convert::RoughDuration(seconds).find('%'), std::string::npos);
+  }
+  app::ResetLanguagesForTesting();
 }
 
 TEST(BatchControlTest, StartRefusesWithoutRowsOrWithoutATarget) {
