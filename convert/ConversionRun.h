@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/ConverterCommand.h"
+#include "platform/ProcessPriority.h"
 
 namespace convert {
 
@@ -23,9 +24,11 @@ struct ConversionResult {
 
 // onProgress gets the percentage whenever it changed, at most every progressIntervalMs,
 // and 100 once a successful run has ended. A thrown stop switch kills the converter (the
-// result then tells a killed converter, 128 + 9).
+// result then tells a killed converter, 128 + 9). The converter runs at the given CPU and
+// I/O priority.
 ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
                                const std::function<void(int)>& onProgress, int progressIntervalMs = 250,
-                               StopSwitch* stop = nullptr);
+                               StopSwitch* stop = nullptr,
+                               platform::ProcessPriority priority = platform::ProcessPriority::kNormal);
 
 }  // namespace convert
