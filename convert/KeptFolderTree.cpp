@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // source does not lie below the root.
 bool PlaceBelowRoot(const std::string& sourcePath, const std::string& importRoot, std::vector<std::string>& place) {
   const fs::path source = fs::path(sourcePath).lexically_normal();
-  const fs::path root = fs::path(importRoot).lexically_normal();
+  fs::path root = fs::path(importRoot).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();  // "/media/Trip/"
   if (!source.is_absolute() || !root.is_absolute()) return false;
   const fs::path inside = source.lexically_relative(root);
   if (inside.empty() || *inside.begin() == "..") return false;
@@ -41,7 +42,10 @@ std::string KeptTreeFolder(const std::string& outputFolder, const ConversionJob&
     app::WriteLog("folder tree not kept for " + job.path + ": it does not lie below " + root);
     return outputFolder;
   }
-  // Folder by folder, never through a link: create_directories would follow one that
+  // The output folder is the user's own choice, made as a batch makes it.
+  std::error_code ignored;
+  fs::create_directories(outputFolder, ignored);
+  // Below it folder by folder, never through a link: create_directories would follow one that
   // someone put into the output folder and make folders wherever it points.
   std::string folder = outputFolder;
   for (const std::string& name : place) {
