@@ -4,6 +4,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -77,6 +78,15 @@ PowerAction PowerActionFromName(const std::string& name) {
 
 bool IsPowerActionName(const std::string& name) {
   return name == "nothing" || name == "suspend" || name == "poweroff";
+}
+
+int PowerActionCountdownSeconds() {
+  const char* text = std::getenv("TOVANIX_AFTER_BATCH_SECONDS");
+  if (!text || !*text) return 60;
+  char* end = nullptr;
+  const long seconds = std::strtol(text, &end, 10);
+  if (*end != '\0' || seconds < 0 || seconds > 3600) return 60;
+  return static_cast<int>(seconds);
 }
 
 std::string RequestPowerAction(PowerAction action) {

@@ -13,6 +13,10 @@ PowerAction PowerActionFromName(const std::string& name);
 // False for a name that is none of "nothing", "suspend", "poweroff".
 bool IsPowerActionName(const std::string& name);
 
+// The countdown before the request, in seconds: 60, or TOVANIX_AFTER_BATCH_SECONDS (0 to
+// 3600) when set, so tests need not wait a minute.
+int PowerActionCountdownSeconds();
+
 // Asks logind and waits for its answer (at most a few seconds, connecting included).
 // Empty when logind took the request, else why not. Nothing is asked for kNothing.
 std::string RequestPowerAction(PowerAction action);
