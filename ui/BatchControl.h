@@ -1,6 +1,7 @@
 #pragma once
 // The batch: the start button (which reads Stop while a batch runs), the scheduler, and
 // the marks and summary of a batch's messages.
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -13,14 +14,15 @@ class CPaintManagerUI;
 
 namespace ui {
 
+class CAfterBatchWnd;
 class CAppBaseMainWnd;
 class JobRows;
 class TargetChooser;
 
 class BatchControl {
  public:
-  BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobRows& rows, TargetChooser& target)
-      : window_(window), rows_(rows), target_(target), scheduler_(jobs) {}
+  BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobRows& rows, TargetChooser& target);
+  ~BatchControl();
 
   void Bind(toolkit::CPaintManagerUI& manager);
   // The start button: starts a batch, or stops the running one.
@@ -41,7 +43,13 @@ class BatchControl {
   void OnJobEnd(convert::ConversionJob* job);
   void OnBatchEnd(const convert::BatchSummary* summary);
 
+  // The countdown box after a batch, while it is open (tests look at it).
+  CAfterBatchWnd* AfterBatchBox() const;
+
  private:
+  // Once a batch ended without a stop: the countdown box for what the settings asked
+  // ("afterbatch" when the batch started), then logind, asked on a thread of its own.
+  void OfferAfterBatch(platform::PowerAction action);
   void SetStartButtonStopping(bool stopping);
   // The tray's tip says how far the batch is.
   void ShowProgress();
@@ -55,6 +63,9 @@ class BatchControl {
   // This batch's jobs that started: their percentage (100 once ended).
   std::unordered_map<const convert::ConversionJob*, int> percents_;
   int converted_ = 0;
+  // What the running batch was started to do once it ends.
+  platform::PowerAction afterBatch_ = platform::PowerAction::kNothing;
+  std::unique_ptr<CAfterBatchWnd> afterBatchBox_;
 };
 
 // "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's
