@@ -6,6 +6,7 @@
 #include "app/APPCONFIG.h"
 #include "app/LanguagePacks.h"
 #include "app/MessageBoxService.h"
+#include "app/Messages.h"
 #include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"

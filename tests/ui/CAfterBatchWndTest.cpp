@@ -1,0 +1,141 @@
+// The countdown after a batch: the box as the user sees it, and the window asking the
+// stand-in logind on a bus of the test's own (tests/support/LogindStandInBus.h) once the
+// countdown has run out, and never after Cancel or a stopped batch.
+#include "ui/CAfterBatchWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/APPCONFIG.h"
+#include "platform/PowerAction.h"
+#include "tests/support/LogindStandInBus.h"
+#include "tests/toolkit/ToolkitTestSupport.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/BatchControl.h"
+#include "ui/toolkit/CControlUI.h"
+
+namespace {
+
+TEST(CAfterBatchWndTest, TheBoxCountsDownInThePacksWordsAndEndsOnceWhicheverWayItEnds) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  struct Case {
+    platform::PowerAction action;
+    const char* button;  // what the user presses; empty: nothing, the countdown runs out
+    int seconds;
+    bool goAhead;
+    const char* countdown;
+    const char* now;
+  } cases[] = {
+      {platform::PowerAction::kSuspend, "btnAfterBatchCancel", 60, false, "Suspending in 60 s", "Suspend now"},
+      {platform::PowerAction::kPowerOff, "closebtn", 60, false, "Powering off in 60 s", "Power off now"},
+      {platform::PowerAction::kPowerOff, "btnAfterBatchNow", 60, true, "Powering off in 60 s", "Power off now"},
+      {platform::PowerAction::kSuspend, "", 1, true, "Suspending in 1 s", "Suspend now"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.countdown) + " / " + c.button);
+    int ends = 0;
+    bool wentAhead = false;
+    ui::CAfterBatchWnd box(c.action, c.seconds, [&](bool goAhead) {
+      ++ends;
+      wentAhead = goAhead;
+    });
+    ASSERT_TRUE(box.Open(&fixture.Window()));
+    toolkit_test::PumpEvents();
+    toolkit::CPaintManagerUI* pm = box.GetPaintManager();
+    EXPECT_EQ(pm->FindControl("lblAfterBatchCountdown")->GetText(), c.countdown);
+    EXPECT_EQ(pm->FindControl("btnAfterBatchNow")->GetText(), c.now);
+    EXPECT_EQ(pm->FindControl("btnAfterBatchCancel")->GetText(), "Cancel");
+    if (c.action == platform::PowerAction::kSuspend && c.seconds == 60) {
+      pm->UpdateLayout();
+      std::filesystem::create_directories(fixture.Folder() + "shots");
+      EXPECT_TRUE(box.GetHWND()->grab().toImage().save(
+          QString::fromStdString(fixture.Folder() + "shots/after-batch.png")));
+      if (const char* keep = std::getenv("TOVANIX_SHOTS")) {
+        box.GetHWND()->grab().toImage().save(QString::fromStdString(std::string(keep) + "/after-batch.png"));
+      }
+    }
+    if (*c.button) {
+      const toolkit::UiPoint at = toolkit_test::Centre(pm->FindControl(c.button));
+      box.HandleMessage(toolkit::WM_MOUSEMOVE, 0, toolkit::MakePointParam(at.x, at.y));
+      box.HandleMessage(toolkit::WM_LBUTTONDOWN, 0, toolkit::MakePointParam(at.x, at.y));
+      box.HandleMessage(toolkit::WM_LBUTTONUP, 0, toolkit::MakePointParam(at.x, at.y));
+    }
+    EXPECT_TRUE(toolkit_test::PumpUntil([&] { return !box.IsWindow(); }, 5000));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(wentAhead, c.goAhead);
+  }
+}
+
+class AfterBatchWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef LOGIND_STAND_IN_PATH
+    GTEST_SKIP() << "no stand-in logind built";
+#else
+    logind = std::make_unique<testing_support::LogindStandInBus>(LOGIND_STAND_IN_PATH, shots.Path());
+    ASSERT_TRUE(logind->StartStandIn()) << logind->Record();
+    platform::SetPowerActionBusForTesting(logind->Address());
+#endif
+  }
+  void TearDown() override {
+    platform::SetPowerActionBusForTesting("");
+    unsetenv("TOVANIX_AFTER_BATCH_SECONDS");
+    // A request still asking the bus must end before the process does.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (platform::PowerRequestsRunning() > 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  // A finished batch of one short clip, with "afterbatch" set to suspend.
+  void RunBatch(ui_test::MainWindowFixture& fixture) {
+    app::Settings().afterbatch.textValue = "suspend";
+    ASSERT_TRUE(ui_test::MakeClip(fixture.MediaFolder() + "a.mp4", "160x90"));
+    fixture.Drop({fixture.MediaFolder() + "a.mp4"});
+    ASSERT_TRUE(fixture.WaitForRows(1));
+    ASSERT_TRUE(fixture.PickTarget("WEBM"));
+    fixture.Click("btnStart");
+    ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Batch()->Running(); }, 10000));
+    ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 120000));
+  }
+
+  testing_support::TestFolder shots;
+  std::unique_ptr<testing_support::LogindStandInBus> logind;
+};
+
+TEST_F(AfterBatchWindowTest, ACountdownThatRunsOutSuspendsOnce) {
+  setenv("TOVANIX_AFTER_BATCH_SECONDS", "1", 1);
+  ui_test::MainWindowFixture fixture;
+  RunBatch(fixture);
+  EXPECT_NE(fixture.Window().Batch()->AfterBatchBox(), nullptr);
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return logind->Record().find("suspend|false") != std::string::npos; },
+                                      10000))
+      << logind->Record();
+  EXPECT_EQ(fixture.Window().Batch()->AfterBatchBox(), nullptr);
+  toolkit_test::PumpUntil([] { return false; }, 300);
+  const std::string record = logind->Record();
+  EXPECT_EQ(record.find("suspend", record.find("suspend|false") + 1), std::string::npos) << record;
+}
+
+TEST_F(AfterBatchWindowTest, CancelAsksNothing) {
+  setenv("TOVANIX_AFTER_BATCH_SECONDS", "2", 1);
+  ui_test::MainWindowFixture fixture;
+  RunBatch(fixture);
+  ui::CAfterBatchWnd* box = fixture.Window().Batch()->AfterBatchBox();
+  ASSERT_NE(box, nullptr);
+  const toolkit::UiPoint at = toolkit_test::Centre(box->GetPaintManager()->FindControl("btnAfterBatchCancel"));
+  box->HandleMessage(toolkit::WM_MOUSEMOVE, 0, toolkit::MakePointParam(at.x, at.y));
+  box->HandleMessage(toolkit::WM_LBUTTONDOWN, 0, toolkit::MakePointParam(at.x, at.y));
+  box->HandleMessage(toolkit::WM_LBUTTONUP, 0, toolkit::MakePointParam(at.x, at.y));
+  EXPECT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Batch()->AfterBatchBox() == nullptr; }, 3000));
+  // Past the countdown's end: still nothing asked.
+  toolkit_test::PumpUntil([] { return false; }, 3000);
+  EXPECT_EQ(logind->Record().find("suspend"), std::string::npos) << logind->Record();
+}
+
+}  // namespace
