@@ -138,4 +138,23 @@ TEST_F(AfterBatchWindowTest, CancelAsksNothing) {
   EXPECT_EQ(logind->Record().find("suspend"), std::string::npos) << logind->Record();
 }
 
+TEST_F(AfterBatchWindowTest, AStoppedBatchOffersNothing) {
+  setenv("TOVANIX_AFTER_BATCH_SECONDS", "0", 1);
+  ui_test::MainWindowFixture fixture;
+  app::Settings().afterbatch.textValue = "poweroff";
+  ASSERT_TRUE(ui_test::MakeClip(fixture.MediaFolder() + "long.mp4", "640x360", 20));
+  fixture.Drop({fixture.MediaFolder() + "long.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(1));
+  ASSERT_TRUE(fixture.PickTarget("WEBM"));
+  fixture.Click("btnStart");
+  ASSERT_TRUE(toolkit_test::PumpUntil(
+      [&] { return fixture.Window().Batch()->Running() && fixture.StatusText().find("long.mp4") != std::string::npos; },
+      30000));
+  fixture.Click("btnStart");  // reads Stop now
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 20000));
+  toolkit_test::PumpUntil([] { return false; }, 500);
+  EXPECT_EQ(fixture.Window().Batch()->AfterBatchBox(), nullptr);
+  EXPECT_EQ(logind->Record().find("poweroff"), std::string::npos) << logind->Record();
+}
+
 }  // namespace
