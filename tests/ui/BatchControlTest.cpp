@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/APPCONFIG.h"
 #include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -63,6 +64,26 @@ TEST(BatchControlTest, ABatchTakesEveryRowToConvertedAndACorruptFileToFailedWith
   EXPECT_TRUE(fixture.Find("btnDel")->IsVisible());
   EXPECT_NE(fixture.StatusText(), "");
   EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/converted.png"));
+}
+
+// With skipping on, a row whose whole output is already there is left alone and says so.
+TEST(BatchControlTest, ARowWhoseWholeOutputIsThereReadsAlreadyConverted) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  app::Settings().skipexisting.intValue = 1;
+  const std::string media = fixture.MediaFolder();
+  ASSERT_TRUE(ui_test::MakeClip(media + "a.mp4", "160x90"));
+  ASSERT_TRUE(ui_test::MakeClip(fixture.OutputFolder() + "a.WEBM", "160x90"));
+  const auto before = std::filesystem::last_write_time(fixture.OutputFolder() + "a.WEBM");
+  fixture.Drop({media + "a.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(1));
+  ASSERT_TRUE(fixture.PickTarget("WEBM"));
+  fixture.Click("btnStart");
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Batch()->Running(); }, 10000));
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 60000));
+  EXPECT_EQ(ProgressLabel(fixture, 0)->GetTag(), convert::kJobConverted);
+  EXPECT_EQ(ProgressLabel(fixture, 0)->GetText(), "Already converted");
+  EXPECT_EQ(std::filesystem::last_write_time(fixture.OutputFolder() + "a.WEBM"), before);
+  EXPECT_NE(fixture.StatusText().find("1 already converted"), std::string::npos) << fixture.StatusText();
 }
 
 TEST(BatchControlTest, ProgressCountsConvertedRowsAndTheWholeBatchsPercentage) {
