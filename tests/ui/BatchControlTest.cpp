@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "tests/toolkit/ToolkitTestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CLabelUI.h"
 #include "ui/toolkit/CListUI.h"
+#include "ui/toolkit/CPaintManagerUI.h"
 
 namespace {
 
@@ -82,8 +85,15 @@ TEST(BatchControlTest, ARowWhoseWholeOutputIsThereReadsAlreadyConverted) {
   ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 60000));
   EXPECT_EQ(ProgressLabel(fixture, 0)->GetTag(), convert::kJobConverted);
   EXPECT_EQ(ProgressLabel(fixture, 0)->GetText(), "Already converted");
+  auto* label = dynamic_cast<toolkit::CLabelUI*>(ProgressLabel(fixture, 0));
+  ASSERT_NE(label, nullptr);
+  const QFont font = label->GetManager()->GetFont(label->GetFont());
+  EXPECT_LE(QFontMetrics(font).horizontalAdvance(QString::fromStdString(label->GetText())), label->GetPos().GetWidth())
+      << "the row shows the whole reason";
   EXPECT_EQ(std::filesystem::last_write_time(fixture.OutputFolder() + "a.WEBM"), before);
   EXPECT_NE(fixture.StatusText().find("1 already converted"), std::string::npos) << fixture.StatusText();
+  EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/already-converted.png"));
+  if (const char* keep = std::getenv("TOVANIX_SHOTS")) fixture.SaveShot(std::string(keep) + "/already-converted.png");
 }
 
 TEST(BatchControlTest, ProgressCountsConvertedRowsAndTheWholeBatchsPercentage) {
