@@ -116,6 +116,13 @@ TEST_F(TovanixCliRunOptionsTest, KeptFoldersAndSkippedOutputsFromTheCommandLine)
       << output;
   EXPECT_EQ(output.find("start  "), std::string::npos) << output;
 
+  // Commands printed for another runner name the same places.
+  output.clear();
+  ASSERT_TRUE(Start({"-t", "20011", "-o", "elsewhere", "--keep-folders", "--print-commands", "in/Trip"}));
+  EXPECT_EQ(Finish(), 0) << output;
+  EXPECT_NE(output.find("\"output\":\"" + folder.File("elsewhere/Trip/Day 1/song.MP3") + "\""), std::string::npos)
+      << output;
+
   struct Case {
     std::vector<std::string> arguments;
   } wrong[] = {
