@@ -47,6 +47,11 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   virtual void CheckForUpdate();
   virtual void OpenHelpAddress();
   virtual void ShowOptions() {}
+  // The folder picker for the output folder; a picked folder is stored, shown in the
+  // convert page's field and handed to OnOutputFolderChanged.
+  void ChooseOutputFolder();
+  // Every other place that shows the output folder follows it from here.
+  virtual void OnOutputFolderChanged(const std::string& folder) { (void)folder; }
   virtual void ShowHelp();
   virtual void ShowHelpFile();
   virtual void ShareProduct() {}
@@ -106,7 +111,6 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   void SetTopmostFromMenu(bool topmost);
   // The main menu's "skip existing" check: stored at once, read by the next batch.
   void SetSkipExistingFromMenu(bool skip);
-  void ChooseOutputFolder();
   void OpenOutputFolder();
   void RestorePlacement();
   void SavePlacement();

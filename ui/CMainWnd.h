@@ -12,6 +12,7 @@
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/ImportHandOver.h"
 #include "ui/JobRows.h"
+#include "ui/OptionsPage.h"
 #include "ui/TargetChooser.h"
 
 namespace ui {
@@ -35,6 +36,9 @@ class CMainWnd : public CAppBaseMainWnd {
   bool HandleShortcut(int key, int keyState) override;
   // On the format button the menu is the format chooser.
   void OpenMenuAtFocus() override;
+  // The options page, one of the window's pages.
+  void ShowOptions() override;
+  void OnOutputFolderChanged(const std::string& folder) override;
 
   // Takes the window's workers down, in an order in which none of them can wait on the
   // window or touch what is already gone; then destroys the window. Interface thread;
@@ -44,6 +48,7 @@ class CMainWnd : public CAppBaseMainWnd {
   JobRows* Rows() { return rows_.get(); }
   TargetChooser* Chooser() { return chooser_.get(); }
   BatchControl* Batch() { return batch_.get(); }
+  OptionsPage* Options() { return options_.get(); }
   convert::JobList* Jobs() { return jobs_.get(); }
 
  protected:
@@ -67,6 +72,7 @@ class CMainWnd : public CAppBaseMainWnd {
   std::unique_ptr<JobRows> rows_;
   std::unique_ptr<TargetChooser> chooser_;
   std::unique_ptr<BatchControl> batch_;
+  std::unique_ptr<OptionsPage> options_;
 };
 
 }  // namespace ui
