@@ -80,7 +80,14 @@ bool IsPowerActionName(const std::string& name) {
   return name == "nothing" || name == "suspend" || name == "poweroff";
 }
 
+namespace {
+std::atomic<int> g_testCountdown{-1};
+}  // namespace
+
+void SetPowerActionCountdownForTesting(int seconds) { g_testCountdown.store(seconds); }
+
 int PowerActionCountdownSeconds() {
+  if (const int seconds = g_testCountdown.load(); seconds >= 0) return seconds;
   const char* text = std::getenv("TOVANIX_AFTER_BATCH_SECONDS");
   if (!text || !*text) return 60;
   char* end = nullptr;

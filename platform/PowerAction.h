@@ -16,6 +16,9 @@ bool IsPowerActionName(const std::string& name);
 // The countdown before the request, in seconds: 60, or TOVANIX_AFTER_BATCH_SECONDS (0 to
 // 3600) when set, so tests need not wait a minute.
 int PowerActionCountdownSeconds();
+// Tests of the window set the countdown here (negative: as above), without changing the
+// environment under running threads.
+void SetPowerActionCountdownForTesting(int seconds);
 
 // Asks logind and waits for its answer (at most a few seconds, connecting included).
 // Empty when logind took the request, else why not. Nothing is asked for kNothing.

@@ -1,5 +1,7 @@
 #include "ui/BatchControl.h"
 
+#include <QTimer>
+#include <QWidget>
 #include <system_error>
 #include <thread>
 
@@ -26,20 +28,12 @@ void Refuse(CAppBaseMainWnd& window, const std::string& text) {
   GuiMessageBoxService::RunBox(window.GetHWND(), {text, app::Identity().productName, app::kMbOk});
 }
 
-// logind may take its time (or, with no bus, the request its limit): never on the
-// interface thread. A refusal is said in the status line.
-void RequestPowerActionInBackground(platform::PowerAction action) {
-  try {
-    std::thread([action] {
-      const std::string failure = platform::RequestPowerAction(action);
-      if (failure.empty()) return;
-      app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {failure}),
-                      app::kNotifyStatusLine);
-    }).detach();
-  } catch (const std::system_error&) {
-    app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {"no thread"}),
-                    app::kNotifyStatusLine);
-  }
+// A refusal (or no logind) is said in the status line.
+void RequestPowerActionAndReport(platform::PowerAction action) {
+  const std::string failure = platform::RequestPowerAction(action);
+  if (failure.empty()) return;
+  app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {failure}),
+                  app::kNotifyStatusLine);
 }
 
 }  // namespace
@@ -50,6 +44,7 @@ BatchControl::BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobR
 BatchControl::~BatchControl() {
   // The window is closing: nothing happens to the machine behind the user's back.
   if (afterBatchBox_) afterBatchBox_->Cancel();
+  if (powerRequest_.joinable()) powerRequest_.join();
 }
 
 CAfterBatchWnd* BatchControl::AfterBatchBox() const {
@@ -57,10 +52,19 @@ CAfterBatchWnd* BatchControl::AfterBatchBox() const {
 }
 
 void BatchControl::OfferAfterBatch(platform::PowerAction action) {
-  afterBatchBox_ = std::make_unique<CAfterBatchWnd>(action, platform::PowerActionCountdownSeconds(),
-                                                    [action](bool goAhead) {
-                                                      if (goAhead) RequestPowerActionInBackground(action);
-                                                    });
+  afterBatchBox_ = std::make_unique<CAfterBatchWnd>(
+      action, platform::PowerActionCountdownSeconds(), [this, action](bool goAhead) {
+        if (!goAhead) return;
+        // logind may take its time (with no bus, the request its limit): never on the
+        // interface thread. An earlier request has long ended; joining it costs nothing.
+        if (powerRequest_.joinable()) powerRequest_.join();
+        try {
+          powerRequest_ = std::thread(RequestPowerActionAndReport, action);
+        } catch (const std::system_error&) {
+          app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {"no thread"}),
+                          app::kNotifyStatusLine);
+        }
+      });
   if (!afterBatchBox_->Open(&window_)) afterBatchBox_.reset();
 }
 
@@ -166,7 +170,8 @@ void BatchControl::OnBatchEnd(const convert::BatchSummary* summary) {
   const platform::PowerAction action = afterBatch_;
   afterBatch_ = platform::PowerAction::kNothing;
   if (action != platform::PowerAction::kNothing && !summary->cutShort && summary->stopped == 0) {
-    OfferAfterBatch(action);
+    // After this message: the batch's thread waits for its handler and is done then.
+    QTimer::singleShot(0, window_.GetHWND(), [this, action] { OfferAfterBatch(action); });
   }
 }
 

@@ -3,6 +3,7 @@
 // the marks and summary of a batch's messages.
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "convert/BatchScheduler.h"
@@ -66,6 +67,9 @@ class BatchControl {
   // What the running batch was started to do once it ends.
   platform::PowerAction afterBatch_ = platform::PowerAction::kNothing;
   std::unique_ptr<CAfterBatchWnd> afterBatchBox_;
+  // Asks logind once the countdown ran out (bounded by the request's own limit); joined
+  // before the next request and at the end, so no thread is left inside Qt's bus code.
+  std::thread powerRequest_;
 };
 
 // "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's

@@ -19,9 +19,3 @@ if(TARGET tovanix)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ui/AccessibilityBusTest.sh $<TARGET_FILE:tovanix> ${PROJECT_SOURCE_DIR})
   set_tests_properties(ui.AccessibilityBus PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
-
-# The countdown after a batch asks the stand-in logind of the platform tests.
-if(TARGET test_ui AND TARGET logind_stand_in)
-  add_dependencies(test_ui logind_stand_in)
-  target_compile_definitions(test_ui PRIVATE LOGIND_STAND_IN_PATH="$<TARGET_FILE:logind_stand_in>")
-endif()
