@@ -1,10 +1,13 @@
 #include "convert/BatchScheduler.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "app/APPCONFIG.h"
@@ -18,10 +21,12 @@
 #include "convert/ConversionJob.h"
 #include "convert/ConversionRun.h"
 #include "convert/JobList.h"
+#include "convert/KeptFolderTree.h"
 #include "convert/MediaProbe.h"
 #include "convert/OutputNames.h"
 #include "convert/PartialOutput.h"
 #include "convert/ScriptParameters.h"
+#include "convert/WholeOutput.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/ThreadServices.h"
 #include "script/ScriptHost.h"
@@ -51,6 +56,7 @@ struct BatchScheduler::Batch {
   std::atomic<int> converted{0};
   std::atomic<int> failed{0};
   std::atomic<int> stopped{0};
+  std::atomic<int> alreadyConverted{0};
   std::atomic<bool> cutShort{false};
 
   // The remaining time: the workers feed the estimate under its lock.
@@ -69,6 +75,8 @@ struct BatchScheduler::Batch {
       if (job->State() == kJobWaiting) estimate.AddWaiting(job.get(), targetKey, KnownDuration(*job));
     }
   }
+  // Folders of the kept tree whose killed runs' leftovers were cleared (under takeLock).
+  std::set<std::string> clearedFolders;
 };
 
 BatchRequest BatchRequest::FromSettings(const EncParamInfo& selection) {
@@ -78,6 +86,10 @@ BatchRequest BatchRequest::FromSettings(const EncParamInfo& selection) {
   request.outputFolder = settings.savepath.textValue;
   if (!request.outputFolder.empty() && request.outputFolder.back() != '/') request.outputFolder += '/';
   request.workerCount = settings.maxthread.intValue;
+  request.priority = platform::ProcessPriorityFromName(settings.priority.textValue);
+  request.skipExisting = settings.skipexisting.intValue != 0;
+  request.keepFolders = settings.keepfolders.intValue != 0;
+  request.afterBatch = platform::PowerActionFromName(settings.afterbatch.textValue);
   return request;
 }
 
@@ -86,13 +98,21 @@ std::string SummaryText(const BatchSummary& summary) {
   std::snprintf(seconds, sizeof seconds, "%.0lf", summary.Seconds());
   const std::string converted = std::to_string(summary.converted);
   const std::string failed = std::to_string(summary.failed);
+  std::string text;
   if (summary.cutShort || summary.stopped > 0) {
-    return app::FillIn(app::TextOr("core_batch_stopped", "转换已停止：%1 个成功，%2 个失败，%3 个已停止，用时：%4 s"),
+    text = app::FillIn(app::TextOr("core_batch_stopped", "转换已停止：%1 个成功，%2 个失败，%3 个已停止，用时：%4 s"),
                        {converted, failed, std::to_string(summary.stopped), seconds});
+  } else if (summary.failed == 0) {
+    text = app::FillIn(app::TextOr("core_batch_done", "全部转换完成，用时：%1 s"), {seconds});
+  } else {
+    text = app::FillIn(app::TextOr("core_batch_done_counts", "转换结束：%1 个成功，%2 个失败，用时：%3 s"),
+                       {converted, failed, seconds});
   }
-  if (summary.failed == 0) return app::FillIn(app::TextOr("core_batch_done", "全部转换完成，用时：%1 s"), {seconds});
-  return app::FillIn(app::TextOr("core_batch_done_counts", "转换结束：%1 个成功，%2 个失败，用时：%3 s"),
-                     {converted, failed, seconds});
+  if (summary.alreadyConverted > 0) {
+    text += app::FillIn(app::TextOr("core_batch_already_converted", "，%1 个此前已转换"),
+                        {std::to_string(summary.alreadyConverted)});
+  }
+  return text;
 }
 
 BatchScheduler::BatchScheduler(JobList& jobs) : jobs_(jobs) {}
@@ -178,6 +198,7 @@ BatchSummary BatchScheduler::Run(const BatchRequest& request) {
   summary.converted = batch.converted.load();
   summary.failed = batch.failed.load();
   summary.stopped = batch.stopped.load();
+  summary.alreadyConverted = batch.alreadyConverted.load();
   summary.cutShort = batch.cutShort.load();
   summary.endTime = static_cast<int64_t>(std::time(nullptr));
   target.SendMessage(app::kMsgConvertEnd, -1, reinterpret_cast<intptr_t>(&summary));
@@ -198,17 +219,52 @@ void BatchScheduler::Work(Batch& batch) {
       const int32_t index = batch.jobIndex.fetch_add(1);
       job = index >= 0 ? jobs_.JobAt(static_cast<size_t>(index)) : nullptr;
       if (!job) break;
-      outputPath = batch.names.Claim(batch.request.outputFolder, job->path, batch.request.selection.categoryTitle);
+      std::string folder = batch.request.outputFolder;
+      if (batch.request.keepFolders && !folder.empty()) {
+        folder = KeptTreeFolder(folder, *job);
+        if (folder != batch.request.outputFolder && batch.clearedFolders.insert(folder).second) {
+          PartialOutput::RemoveStaleLeftovers(folder, batch.request.selection.categoryTitle);
+        }
+      }
+      outputPath = batch.names.Claim(folder, job->path, batch.request.selection.categoryTitle);
     }
     ConvertJob(batch, *job, outputPath);
   }
   platform::UninitializeThreadServices();
 }
 
-void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath) {
+bool BatchScheduler::LeaveWholeOutput(Batch& batch, ConversionJob& job, std::string& outputPath) {
+  struct stat info;
+  if (!batch.request.skipExisting || lstat(outputPath.c_str(), &info) != 0) return false;
+  if (S_ISREG(info.st_mode) && IsWholeOutputOf(outputPath, job.path, &stop_)) return true;
+  // Not the whole output (cut short, no media, shorter): kept, and the job writes beside it.
+  const std::string folder = outputPath.substr(0, outputPath.rfind('/') + 1);
+  outputPath = batch.names.ClaimUnused(folder, job.path, batch.request.selection.categoryTitle);
+  return false;
+}
+
+void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::string& claimedPath) {
   app::MessageTarget& target = jobs_.Target();
   const EncParamInfo& selection = batch.request.selection;
   // Taken just before a stop: the job never started, so it simply stays waiting.
+  if (stop_.Thrown()) {
+    batch.cutShort.store(true);
+    return;
+  }
+  std::string outputPath = claimedPath;
+  if (LeaveWholeOutput(batch, job, outputPath)) {
+    batch.alreadyConverted.fetch_add(1);
+    job.SetAlreadyConverted(outputPath);
+    {
+      // Nothing runs for it: it leaves the estimate without a measure.
+      std::lock_guard<std::mutex> guard(batch.estimateLock);
+      batch.estimate.Ended(&job, false, batch.Now());
+      ReportEstimate(batch, true);
+    }
+    target.SendMessage(app::kMsgConvertEnd, 0, reinterpret_cast<intptr_t>(&job));
+    return;
+  }
+  // The stop came while the earlier output was probed.
   if (stop_.Thrown()) {
     batch.cutShort.store(true);
     return;
@@ -261,7 +317,8 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
           }
           if (position.percent >= 0 && position.percent < 100)
             target.PostMessage(app::kMsgConvertProgress, position.percent, jobParameter);
-        });
+        },
+        batch.request.priority);
     if (result.Succeeded()) {
       // A conversion that finished before a stop keeps its output.
       result.errorText = partial.Commit();

@@ -24,6 +24,8 @@
 
 #include "convert/EncParamInfo.h"
 #include "convert/StopSwitch.h"
+#include "platform/PowerAction.h"
+#include "platform/ProcessPriority.h"
 
 namespace convert {
 
@@ -35,8 +37,19 @@ struct BatchRequest {
   EncParamInfo selection;    // the target; the batch keeps its own copy
   std::string outputFolder;  // ends with "/"
   int workerCount = 3;
+  // The converters' CPU and I/O priority.
+  platform::ProcessPriority priority = platform::ProcessPriority::kLow;
+  // A job whose output name already holds its whole output is left as "already
+  // converted"; an output that is not whole is kept and the job takes the next free name.
+  bool skipExisting = false;
+  // A job found in a dropped folder writes below the output folder where it lies below
+  // the folder's parent (convert/KeptFolderTree.h).
+  bool keepFolders = false;
+  // What the front end asks of the machine once the batch ended without a stop.
+  platform::PowerAction afterBatch = platform::PowerAction::kNothing;
 
-  // The output folder and worker count from the settings ("savepath", "maxthread").
+  // The output folder and worker count from the settings ("savepath", "maxthread"), and
+  // "priority", "skipexisting", "keepfolders", "afterbatch".
   static BatchRequest FromSettings(const EncParamInfo& selection);
 };
 
@@ -49,10 +62,12 @@ struct BatchSummary {
   int64_t startTime = 0;  // calendar seconds
   int64_t endTime = 0;
   double Seconds() const { return static_cast<double>(endTime - startTime); }
+  int alreadyConverted = 0;  // left alone: their whole output was there (not in converted)
 };
 
 // "全部转换完成，用时：N s"; with failed jobs the counts of both outcomes; for a batch cut
-// short by a stop the counts of converted, failed and stopped jobs. In the language pack's words when it has them.
+// short by a stop the counts of converted, failed and stopped jobs; the already converted
+// jobs, when there are, after any of these. In the language pack's words when it has them.
 std::string SummaryText(const BatchSummary& summary);
 
 class BatchScheduler {
@@ -83,6 +98,10 @@ class BatchScheduler {
   // Reckons the batch's remaining time anew and posts it when a second has passed since
   // the last post (or always); call with the batch's estimate lock held.
   void ReportEstimate(Batch& batch, bool always);
+  // With skipping asked for and a file at the job's output name: true when that file is
+  // the whole output (the job is then already converted); otherwise outputPath becomes a
+  // name no file has yet.
+  bool LeaveWholeOutput(Batch& batch, ConversionJob& job, std::string& outputPath);
 
   JobList& jobs_;
   std::atomic<bool> running_{false};

@@ -79,6 +79,7 @@ void ConversionJob::BeginConversion(const std::string& outputPath) {
     exitStatus_ = 0;
     outputPath_ = outputPath;
     errorText_.clear();
+    alreadyConverted_ = false;
   }
   SetState(kJobConverting);
 }
@@ -90,8 +91,35 @@ void ConversionJob::SetOutcome(JobState state, int exitStatus, const std::string
     exitStatus_ = exitStatus;
     outputPath_ = outputPath;
     errorText_ = errorText;
+    alreadyConverted_ = false;
   }
   SetState(state);
+}
+
+void ConversionJob::SetAlreadyConverted(const std::string& outputPath) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    exitStatus_ = 0;
+    outputPath_ = outputPath;
+    errorText_.clear();
+    alreadyConverted_ = true;
+  }
+  SetState(kJobConverted);
+}
+
+bool ConversionJob::AlreadyConverted() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return alreadyConverted_;
+}
+
+void ConversionJob::SetImportRoot(const std::string& folder) {
+  std::lock_guard<std::mutex> guard(lock_);
+  importRoot_ = folder;
+}
+
+std::string ConversionJob::ImportRoot() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return importRoot_;
 }
 
 int ConversionJob::ExitStatus() const {

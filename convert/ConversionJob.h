@@ -75,6 +75,15 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   // The window's row of this job; touched only on the interface thread.
   void* rowData = nullptr;
 
+  // The folder the user dropped or added that this file was found in (no "/" at its end);
+  // empty for a file given on its own. With the folder tree kept, the output goes to the
+  // same place below the output folder as the file lies below the folder's parent.
+  void SetImportRoot(const std::string& folder);
+  std::string ImportRoot() const;
+  // Its whole output was already there, so the batch converted nothing (state converted).
+  void SetAlreadyConverted(const std::string& outputPath);
+  bool AlreadyConverted() const;
+
  private:
   mutable std::mutex lock_;
   bool probed_ = false;
@@ -87,6 +96,8 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   std::string errorText_;
   std::atomic<int> state_{kJobWaiting};
   std::atomic<double> remainingSeconds_{-1};
+  std::string importRoot_;
+  bool alreadyConverted_ = false;
 };
 
 // Text after the name's last ".", upper case; empty without a ".".

@@ -14,13 +14,15 @@ namespace convert {
 
 ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
                                const std::function<void(int)>& onProgress, int progressIntervalMs,
-                               StopSwitch* stop, const std::function<void(const ConversionPosition&)>& onPosition) {
+                               StopSwitch* stop, const std::function<void(const ConversionPosition&)>& onPosition,
+                               platform::ProcessPriority priority) {
   ConversionResult result;
   platform::ChildProcess child;
   platform::ChildProcess::Options options;
   options.captureError = true;
   options.discardOutput = true;
   options.dieWithParent = true;  // a killed program leaves no converter behind
+  options.priority = priority;
   if (!child.Start(command.arguments, options)) {
     const std::string program = command.arguments.empty() ? std::string() : command.arguments.front();
     result.errorText = program + ": " + app::SystemErrorText();

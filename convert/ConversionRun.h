@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convert/ConverterCommand.h"
+#include "platform/ProcessPriority.h"
 
 namespace convert {
 
@@ -32,10 +33,11 @@ struct ConversionPosition {
 // and 100 once a successful run has ended. onPosition (when given) gets the position
 // whenever it moved, at most as often: a long film moves by seconds long before its
 // percentage changes. A thrown stop switch kills the converter (the result then tells a
-// killed converter, 128 + 9).
+// killed converter, 128 + 9). The converter runs at the given CPU and I/O priority.
 ConversionResult RunConversion(const ConverterCommand& command, double durationSeconds,
                                const std::function<void(int)>& onProgress, int progressIntervalMs = 250,
                                StopSwitch* stop = nullptr,
-                               const std::function<void(const ConversionPosition&)>& onPosition = {});
+                               const std::function<void(const ConversionPosition&)>& onPosition = {},
+                               platform::ProcessPriority priority = platform::ProcessPriority::kNormal);
 
 }  // namespace convert

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/LanguagePacks.h"
 #include "app/Messages.h"
@@ -43,6 +44,16 @@ std::vector<FolderEntry> ReadFolder(const std::string& folder) {
   return entries;
 }
 
+// The folder a scan started from, as the root of the tree its files keep: normalised, no
+// "/" at its end (the root folder itself stays "/").
+std::string ImportRootOf(const std::string& folder) {
+  std::string root = std::filesystem::path(folder).lexically_normal().string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+int ScanFolderUnder(JobList& jobs, const std::string& folderPath, const std::string& importRoot);
+
 }  // namespace
 
 std::string FormatSize(uint64_t bytes) {
@@ -60,6 +71,12 @@ std::string FormatSize(uint64_t bytes) {
 }
 
 int ScanFolder(JobList& jobs, const std::string& folderPath) {
+  return ScanFolderUnder(jobs, folderPath, ImportRootOf(folderPath));
+}
+
+namespace {
+
+int ScanFolderUnder(JobList& jobs, const std::string& folderPath, const std::string& importRoot) {
   struct stat info;
   if (stat(folderPath.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
   std::string folder = folderPath;
@@ -75,20 +92,24 @@ int ScanFolder(JobList& jobs, const std::string& folderPath) {
     if (S_ISDIR(target.st_mode)) {
       struct stat own;
       const bool link = entry.isLink || (lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
-      if (!link) total += ScanFolder(jobs, path);
+      if (!link) total += ScanFolderUnder(jobs, path, importRoot);
       continue;
     }
     // Pipes and devices would block the converter; only real files are media.
     if (!S_ISREG(target.st_mode)) continue;
     if (entry.name.find('.') == std::string::npos) continue;
-    jobs.AddJob(std::make_shared<ConversionJob>(path, static_cast<uint64_t>(target.st_size),
-                                                FileIdentity{target.st_dev, target.st_ino, true}));
+    auto job = std::make_shared<ConversionJob>(path, static_cast<uint64_t>(target.st_size),
+                                               FileIdentity{target.st_dev, target.st_ino, true});
+    job->SetImportRoot(importRoot);
+    jobs.AddJob(job);
     ++found;
     ++total;
     ShowStatus(jobs, FoundFilesText(found));
   }
   return total;
 }
+
+}  // namespace
 
 void RunImport(JobList& jobs, const std::vector<std::string>& paths) {
   platform::InitializeThreadServices();

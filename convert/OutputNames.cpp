@@ -1,5 +1,7 @@
 #include "convert/OutputNames.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/PathHelpers.h"
@@ -20,10 +22,24 @@ bool OutputNames::Taken(const std::string& candidate) const {
 
 std::string OutputNames::Claim(const std::string& outputFolder, const std::string& sourcePath,
                                const std::string& extension) {
+  return ClaimFirst(outputFolder, sourcePath, extension, false);
+}
+
+std::string OutputNames::ClaimUnused(const std::string& outputFolder, const std::string& sourcePath,
+                                     const std::string& extension) {
+  return ClaimFirst(outputFolder, sourcePath, extension, true);
+}
+
+std::string OutputNames::ClaimFirst(const std::string& outputFolder, const std::string& sourcePath,
+                                    const std::string& extension, bool passOverFiles) {
   const std::string stem = outputFolder + app::BaseName(sourcePath);
+  const auto onDisk = [&](const std::string& candidate) {
+    struct stat info;
+    return passOverFiles && lstat(candidate.c_str(), &info) == 0;
+  };
   std::lock_guard<std::mutex> guard(lock_);
   std::string candidate = stem + "." + extension;
-  for (int number = 2; Taken(candidate); ++number) {
+  for (int number = 2; Taken(candidate) || onDisk(candidate); ++number) {
     candidate = stem + " (" + std::to_string(number) + ")." + extension;
   }
   claimed_.insert(Normal(candidate));

@@ -17,9 +17,15 @@ class OutputNames {
 
   // Picks and reserves the output path for a source.
   std::string Claim(const std::string& outputFolder, const std::string& sourcePath, const std::string& extension);
+  // The same, passing over names a file already has on disk too: for a job whose earlier
+  // output is kept, not replaced.
+  std::string ClaimUnused(const std::string& outputFolder, const std::string& sourcePath,
+                          const std::string& extension);
 
  private:
   bool Taken(const std::string& candidate) const;
+  std::string ClaimFirst(const std::string& outputFolder, const std::string& sourcePath, const std::string& extension,
+                         bool passOverFiles);
 
   const JobList& jobs_;
   std::mutex lock_;

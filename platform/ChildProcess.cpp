@@ -33,11 +33,18 @@ void CloseFd(int& fd) {
 
 
 // Starts the child by fork and exec, for what posix_spawn cannot ask: the child is killed
-// when the thread that started it ends (the process killed outright included). Between
-// fork and exec only async-signal-safe calls; a failure there reaches the parent as the
-// error number through a pipe that exec closes. Returns the child's id, or -1 with errno.
-pid_t SpawnDyingWithParent(char* const* args, int input, int output, int error, bool mergeError, bool discard,
-                           const char* workingDirectory, bool ownGroup) {
+// when the thread that started it ends (the process killed outright included), or runs at
+// a lower priority. Between fork and exec only async-signal-safe calls; a failure there
+// reaches the parent as the error number through a pipe that exec closes. Returns the
+// child's id, or -1 with errno.
+pid_t SpawnByFork(char* const* args, int input, int output, int error, const ChildProcess::Options& options) {
+  const bool mergeError = options.mergeErrorIntoOutput;
+  const bool discard = options.discardOutput;
+  const bool ownGroup = options.ownProcessGroup;
+  const bool dieWithParent = options.dieWithParent;
+  const ProcessPriority priority = options.priority;
+  // Taken before the fork: the child may not allocate.
+  const char* workingDirectory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t parent = getpid();
@@ -55,9 +62,12 @@ pid_t SpawnDyingWithParent(char* const* args, int input, int output, int error, 
       }
       _exit(127);
     };
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
-    // The parent may have gone between fork and prctl: nobody would kill this child then.
-    if (getppid() != parent) _exit(127);
+    if (dieWithParent) {
+      if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+      // The parent may have gone between fork and prctl: nobody would kill this child then.
+      if (getppid() != parent) _exit(127);
+    }
+    LowerOwnPriority(priority);
     if (ownGroup && setpgid(0, 0) != 0) fail(errno);
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null < 0) fail(errno);
@@ -201,13 +211,9 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const pid_t pid =
-      options.dieWithParent
-          ? SpawnDyingWithParent(args.data(), inPipe[0], outPipe[1], errPipe[1], options.mergeErrorIntoOutput,
-                                 options.discardOutput,
-                                 options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
-                                 options.ownProcessGroup)
-          : SpawnWithActions(args.data(), inPipe, outPipe, errPipe, options);
+  const pid_t pid = options.dieWithParent || options.priority != ProcessPriority::kNormal
+                        ? SpawnByFork(args.data(), inPipe[0], outPipe[1], errPipe[1], options)
+                        : SpawnWithActions(args.data(), inPipe, outPipe, errPipe, options);
   CloseFd(inPipe[0]);
   CloseFd(outPipe[1]);
   CloseFd(errPipe[1]);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProcessPriority.h"
+
 namespace platform {
 
 class ChildProcess {
@@ -27,6 +29,9 @@ class ChildProcess {
     // outright included. Only for a child its starter waits for: one kept past the
     // starting thread would die with it.
     bool dieWithParent = false;
+    // The child's CPU and I/O priority, lowered in the child before the program runs, so
+    // neither the caller nor its other children change.
+    ProcessPriority priority = ProcessPriority::kNormal;
   };
 
   ChildProcess() = default;

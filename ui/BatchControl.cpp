@@ -1,11 +1,19 @@
 #include "ui/BatchControl.h"
 
+#include <QTimer>
+#include <QWidget>
+#include <system_error>
+#include <thread>
+
 #include "app/APPCONFIG.h"
 #include "app/LanguagePacks.h"
 #include "app/MessageBoxService.h"
+#include "app/Messages.h"
+#include "app/NotifyUser.h"
 #include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"
 #include "convert/RemainingTime.h"
+#include "ui/CAfterBatchWnd.h"
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/GuiMessageBoxService.h"
 #include "ui/JobRows.h"
@@ -21,7 +29,45 @@ void Refuse(CAppBaseMainWnd& window, const std::string& text) {
   GuiMessageBoxService::RunBox(window.GetHWND(), {text, app::Identity().productName, app::kMbOk});
 }
 
+// A refusal (or no logind) is said in the status line.
+void RequestPowerActionAndReport(platform::PowerAction action) {
+  const std::string failure = platform::RequestPowerAction(action);
+  if (failure.empty()) return;
+  app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {failure}),
+                  app::kNotifyStatusLine);
+}
+
 }  // namespace
+
+BatchControl::BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobRows& rows, TargetChooser& target)
+    : window_(window), rows_(rows), target_(target), scheduler_(jobs) {}
+
+BatchControl::~BatchControl() {
+  // The window is closing: nothing happens to the machine behind the user's back.
+  if (afterBatchBox_) afterBatchBox_->Cancel();
+  if (powerRequest_.joinable()) powerRequest_.join();
+}
+
+CAfterBatchWnd* BatchControl::AfterBatchBox() const {
+  return afterBatchBox_ && afterBatchBox_->IsWindow() ? afterBatchBox_.get() : nullptr;
+}
+
+void BatchControl::OfferAfterBatch(platform::PowerAction action) {
+  afterBatchBox_ = std::make_unique<CAfterBatchWnd>(
+      action, platform::PowerActionCountdownSeconds(), [this, action](bool goAhead) {
+        if (!goAhead) return;
+        // logind may take its time (with no bus, the request its limit): never on the
+        // interface thread. An earlier request has long ended; joining it costs nothing.
+        if (powerRequest_.joinable()) powerRequest_.join();
+        try {
+          powerRequest_ = std::thread(RequestPowerActionAndReport, action);
+        } catch (const std::system_error&) {
+          app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {"no thread"}),
+                          app::kNotifyStatusLine);
+        }
+      });
+  if (!afterBatchBox_->Open(&window_)) afterBatchBox_.reset();
+}
 
 void BatchControl::Bind(toolkit::CPaintManagerUI& manager) { startButton_ = manager.FindControl("btnStart"); }
 
@@ -39,7 +85,8 @@ void BatchControl::OnStartClicked() {
     Refuse(window_, app::TextOr("message_choose_target_first", "请先选择输出格式!"));
     return;
   }
-  scheduler_.StartBatch(convert::BatchRequest::FromSettings(target_.Selection()));
+  const convert::BatchRequest request = convert::BatchRequest::FromSettings(target_.Selection());
+  if (scheduler_.StartBatch(request)) afterBatch_ = request.afterBatch;
 }
 
 void BatchControl::Stop() {
@@ -86,6 +133,11 @@ void BatchControl::OnBatchEstimate(double remainingSeconds) {
 }
 
 void BatchControl::OnBatchBegin() {
+  // A new batch: the machine is needed again.
+  if (afterBatchBox_) {
+    afterBatchBox_->Cancel();
+    afterBatchBox_.reset();
+  }
   running_ = true;
   percents_.clear();
   converted_ = 0;
@@ -139,6 +191,13 @@ void BatchControl::OnBatchEnd(const convert::BatchSummary* summary) {
   window_.SetStatusText(text);
   window_.ShowBalloon(text);
   if (summary->converted > 0) OpenInBackground(app::Settings().savepath.textValue);
+  // A stop is the user at the machine: nothing goes down after it.
+  const platform::PowerAction action = afterBatch_;
+  afterBatch_ = platform::PowerAction::kNothing;
+  if (action != platform::PowerAction::kNothing && !summary->cutShort && summary->stopped == 0) {
+    // After this message: the batch's thread waits for its handler and is done then.
+    QTimer::singleShot(0, window_.GetHWND(), [this, action] { OfferAfterBatch(action); });
+  }
 }
 
 }  // namespace ui

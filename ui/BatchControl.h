@@ -2,7 +2,9 @@
 // The batch: the start button (which reads Stop while a batch runs), the scheduler, and
 // the marks and summary of a batch's messages.
 #include <ctime>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "convert/BatchScheduler.h"
@@ -14,14 +16,15 @@ class CPaintManagerUI;
 
 namespace ui {
 
+class CAfterBatchWnd;
 class CAppBaseMainWnd;
 class JobRows;
 class TargetChooser;
 
 class BatchControl {
  public:
-  BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobRows& rows, TargetChooser& target)
-      : window_(window), rows_(rows), target_(target), scheduler_(jobs) {}
+  BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobRows& rows, TargetChooser& target);
+  ~BatchControl();
 
   void Bind(toolkit::CPaintManagerUI& manager);
   // The start button: starts a batch, or stops the running one.
@@ -44,7 +47,13 @@ class BatchControl {
   void OnBatchEstimate(double remainingSeconds);
   void OnBatchEnd(const convert::BatchSummary* summary);
 
+  // The countdown box after a batch, while it is open (tests look at it).
+  CAfterBatchWnd* AfterBatchBox() const;
+
  private:
+  // Once a batch ended without a stop: the countdown box for what the settings asked
+  // ("afterbatch" when the batch started), then logind, asked on a thread of its own.
+  void OfferAfterBatch(platform::PowerAction action);
   void SetStartButtonStopping(bool stopping);
   // The tray's tip says how far the batch is, and once the batch can tell how long it
   // has left, the status line says both.
@@ -61,6 +70,12 @@ class BatchControl {
   int converted_ = 0;
   double remaining_ = -1;  // the batch's last estimate; negative: none
   bool stopping_ = false;
+  // What the running batch was started to do once it ends.
+  platform::PowerAction afterBatch_ = platform::PowerAction::kNothing;
+  std::unique_ptr<CAfterBatchWnd> afterBatchBox_;
+  // Asks logind once the countdown ran out (bounded by the request's own limit); joined
+  // before the next request and at the end, so no thread is left inside Qt's bus code.
+  std::thread powerRequest_;
 };
 
 // "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's

@@ -121,9 +121,13 @@ void CAppBaseMainWnd::AddTrayIcon() {
       [this](const std::string& command, bool checked) {
         if (command == "show") ShowFromTray();
         else if (command == "checkTopmost") SetTopmostFromMenu(checked);
+        else if (command == "checkSkipExisting") SetSkipExistingFromMenu(checked);
         else RunMenuCommand(command);
       },
-      [](const std::string& command) { return command == "checkTopmost" && app::Settings().topmost.intValue != 0; });
+      [](const std::string& command) {
+        return (command == "checkTopmost" && app::Settings().topmost.intValue != 0) ||
+               (command == "checkSkipExisting" && app::Settings().skipexisting.intValue != 0);
+      });
   // Both densities: the tray picks the one that fits its own pixels.
   QIcon icon;
   for (double ratio : {1.0, 2.0})
@@ -292,6 +296,14 @@ void CAppBaseMainWnd::PrepareMainMenu(toolkit::CPaintManagerUI* menuManager) {
   }
   if (auto* topmost = dynamic_cast<toolkit::CCheckBoxUI*>(menuManager->FindControl("checkTopmost")))
     topmost->SetCheck(app::Settings().topmost.intValue != 0);
+  if (auto* skip = dynamic_cast<toolkit::CCheckBoxUI*>(menuManager->FindControl("checkSkipExisting")))
+    skip->SetCheck(app::Settings().skipexisting.intValue != 0);
+}
+
+void CAppBaseMainWnd::SetSkipExistingFromMenu(bool skip) {
+  app::APPCONFIG& settings = app::Settings();
+  settings.skipexisting.intValue = skip ? 1 : 0;
+  settings.Save(settings.skipexisting);
 }
 
 bool CAppBaseMainWnd::RunMenuCommand(const std::string& name) {
@@ -331,6 +343,11 @@ void CAppBaseMainWnd::Notify(toolkit::TNotifyUI& msg) {
     if (name == "checkTopmost") {
       auto* check = dynamic_cast<toolkit::CCheckBoxUI*>(msg.pSender);
       if (check) SetTopmostFromMenu(check->GetCheck());
+      return;
+    }
+    if (name == "checkSkipExisting") {
+      auto* check = dynamic_cast<toolkit::CCheckBoxUI*>(msg.pSender);
+      if (check) SetSkipExistingFromMenu(check->GetCheck());
       return;
     }
     RunMenuCommand(name);

@@ -109,6 +109,8 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   void BindBaseControls();
   void PrepareMainMenu(toolkit::CPaintManagerUI* menuManager);
   void SetTopmostFromMenu(bool topmost);
+  // The main menu's "skip existing" check: stored at once, read by the next batch.
+  void SetSkipExistingFromMenu(bool skip);
   void OpenOutputFolder();
   void RestorePlacement();
   void SavePlacement();

@@ -86,7 +86,9 @@ std::string JobRowView::FailureText(const convert::ConversionJob& job, size_t ma
 std::string JobRowView::StateText(const convert::ConversionJob& job) {
   switch (job.State()) {
     case convert::kJobConverting: return app::TextOr("row_converting", "正在转换...");
-    case convert::kJobConverted: return app::TextOr("row_converted", "转换完成");
+    case convert::kJobConverted:
+      return job.AlreadyConverted() ? app::TextOr("row_already_converted", "此前已转换")
+                                    : app::TextOr("row_converted", "转换完成");
     case convert::kJobFailed: return app::TextOr("row_failed", "转换失败");
     default: return app::TextOr("lblProgress", "等待转换");
   }
@@ -100,8 +102,11 @@ void JobRowView::FillProgress(toolkit::CControlUI* row, const convert::Conversio
       if (percent >= 0) ShowPercent(row, percent, job.RemainingSeconds());
       break;
     case convert::kJobConverted:
-      SetLabel(row, StateText(job), app::TextOr("row_converted_tip", "转换完成，点击打开目录"), kConvertedColor,
-               convert::kJobConverted);
+      SetLabel(row, StateText(job),
+               job.AlreadyConverted()
+                   ? app::TextOr("row_already_converted_tip", "输出文件已完整存在，未再转换；点击打开目录")
+                   : app::TextOr("row_converted_tip", "转换完成，点击打开目录"),
+               kConvertedColor, convert::kJobConverted);
       break;
     case convert::kJobFailed:
       SetLabel(row, StateText(job), app::TextOr("row_failed_tip", "转换失败：") + FailureText(job, 2), kFailedColor,

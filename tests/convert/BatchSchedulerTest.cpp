@@ -1,6 +1,8 @@
 #include "convert/BatchScheduler.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +19,12 @@
 #include "app/LanguagePacks.h"
 #include "app/Messages.h"
 #include "app/NotifyUser.h"
+#include "convert/FileImport.h"
 #include "convert/JobList.h"
 #include "convert/PartialOutput.h"
+#include "convert/WholeOutput.h"
 #include "platform/CodePage.h"
+#include "platform/ProcessPriority.h"
 #include "script/ScriptHost.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
@@ -596,6 +601,155 @@ TEST_F(BatchSchedulerTest, ArgumentsEndAtTheFirstZeroByte) {
   const auto runs = Runs(folder);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(std::vector<std::string>(runs[0].begin() + 4, runs[0].end() - 2), std::vector<std::string>{"-an"});
+}
+
+TEST_F(BatchSchedulerTest, TheSettingsSayHowTheNextBatchRuns) {
+  struct Case {
+    const char* priority;
+    int skip;
+    int keep;
+    const char* after;
+    platform::ProcessPriority wantedPriority;
+    platform::PowerAction wantedAfter;
+  } cases[] = {
+      {"", 0, 0, "", platform::ProcessPriority::kLow, platform::PowerAction::kNothing},
+      {"normal", 1, 0, "suspend", platform::ProcessPriority::kNormal, platform::PowerAction::kSuspend},
+      {"idle", 0, 1, "poweroff", platform::ProcessPriority::kIdle, platform::PowerAction::kPowerOff},
+      {"fastest", 1, 1, "reboot", platform::ProcessPriority::kLow, platform::PowerAction::kNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.priority);
+    app::APPCONFIG& settings = app::Settings();
+    settings.priority.textValue = c.priority;
+    settings.skipexisting.intValue = c.skip;
+    settings.keepfolders.intValue = c.keep;
+    settings.afterbatch.textValue = c.after;
+    const convert::BatchRequest request = convert::BatchRequest::FromSettings({});
+    EXPECT_EQ(request.priority, c.wantedPriority);
+    EXPECT_EQ(request.skipExisting, c.skip != 0);
+    EXPECT_EQ(request.keepFolders, c.keep != 0);
+    EXPECT_EQ(request.afterBatch, c.wantedAfter);
+  }
+}
+
+// The converter notes its process id and is then the long conversion itself.
+TEST_F(BatchSchedulerTest, ConvertersRunAtTheBatchsPriorityWhileTheProgramStaysAsItWas) {
+  folder.Write("ffmpeg", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/converter.pid.new\"\n"
+                         "mv \"$(dirname \"$0\")/converter.pid.new\" \"$(dirname \"$0\")/converter.pid\"\n"
+                         "exec sleep 30\n");
+  std::filesystem::permissions(folder.File("ffmpeg"), std::filesystem::perms::owner_all);
+  const platform::ProcessPriorityReading own = platform::ReadProcessPriority(getpid());
+  ASSERT_LT(own.nice, 10);
+  struct Case {
+    platform::ProcessPriority priority;
+    int nice;
+    int policy;
+    int ioClass;
+  } cases[] = {
+      {platform::ProcessPriority::kNormal, own.nice, own.schedulingPolicy, own.ioClass},
+      {platform::ProcessPriority::kLow, 10, SCHED_OTHER, platform::kIoClassIdle},
+      {platform::ProcessPriority::kIdle, 19, SCHED_IDLE, platform::kIoClassIdle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::ProcessPriorityName(c.priority));
+    std::filesystem::remove(folder.File("converter.pid"));
+    convert::JobList jobs(target);
+    Add(jobs, "in/a.avi");
+    convert::BatchScheduler scheduler(jobs);
+    convert::BatchRequest request = Request(1);
+    request.priority = c.priority;
+    ASSERT_TRUE(scheduler.StartBatch(request));
+    ASSERT_TRUE(convert_test::WaitUntil([&] { return std::filesystem::exists(folder.File("converter.pid")); }));
+    const int pid = std::stoi(TestFolder::Read(folder.File("converter.pid")));
+    const platform::ProcessPriorityReading reading = platform::ReadProcessPriority(pid);
+    scheduler.Cancel();
+    scheduler.Wait();
+    EXPECT_EQ(reading.nice, c.nice);
+    EXPECT_EQ(reading.schedulingPolicy, c.policy);
+    EXPECT_EQ(reading.ioClass, c.ioClass);
+    const platform::ProcessPriorityReading after = platform::ReadProcessPriority(getpid());
+    EXPECT_EQ(after.nice, own.nice);
+    EXPECT_EQ(after.ioClass, own.ioClass);
+  }
+}
+
+TEST_F(BatchSchedulerTest, SkippingLeavesAWholeOutputAndConvertsBesideOneThatIsNot) {
+  convert_test::LinkConverter(folder.Path());
+  for (const char* name : {"whole", "truncated", "replaced"}) {
+    ASSERT_TRUE(convert_test::MakeClip(folder.File(std::string("in/") + name + ".mkv"), "160x90", 2));
+    ASSERT_TRUE(convert_test::MakeClip(folder.File(std::string("out/") + name + ".MP4"), "160x90", 2));
+  }
+  const std::string whole = TestFolder::Read(folder.File("out/whole.MP4"));
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  folder.Write("out/truncated.MP4", cut);
+  const std::string replaced = TestFolder::Read(folder.File("out/replaced.MP4"));
+
+  convert::JobList jobs(target);
+  auto wholeJob = Add(jobs, folder.File("in/whole.mkv"));
+  auto truncatedJob = Add(jobs, folder.File("in/truncated.mkv"));
+  convert::BatchScheduler scheduler(jobs);
+  convert::BatchRequest request = Request(2);
+  request.skipExisting = true;
+  const convert::BatchSummary summary = scheduler.RunBatch(request);
+
+  EXPECT_EQ(summary.alreadyConverted, 1);
+  EXPECT_EQ(summary.converted, 1);
+  EXPECT_EQ(summary.failed, 0);
+  EXPECT_EQ(wholeJob->State(), convert::kJobConverted);
+  EXPECT_TRUE(wholeJob->AlreadyConverted());
+  EXPECT_EQ(wholeJob->OutputPath(), folder.File("out/whole.MP4"));
+  EXPECT_EQ(TestFolder::Read(folder.File("out/whole.MP4")), whole);
+  EXPECT_EQ(truncatedJob->State(), convert::kJobConverted);
+  EXPECT_FALSE(truncatedJob->AlreadyConverted());
+  EXPECT_EQ(truncatedJob->OutputPath(), folder.File("out/truncated (2).MP4"));
+  EXPECT_EQ(TestFolder::Read(folder.File("out/truncated.MP4")), cut);
+  EXPECT_TRUE(convert::IsWholeOutputOf(folder.File("out/truncated (2).MP4"), truncatedJob->path));
+  // Nothing ran for the skipped job: it was never converting.
+  for (const auto& m : target.Messages(app::kMsgConvertBegin)) {
+    EXPECT_NE(m.lParam, reinterpret_cast<intptr_t>(wholeJob.get()));
+  }
+  EXPECT_NE(convert::SummaryText(summary).find("1"), std::string::npos);
+
+  // Without skipping, a job replaces what its output name holds, whole or not.
+  convert::JobList again(target);
+  auto replacedJob = Add(again, folder.File("in/replaced.mkv"));
+  convert::BatchScheduler second(again);
+  EXPECT_EQ(second.RunBatch(Request(1)).alreadyConverted, 0);
+  EXPECT_EQ(replacedJob->OutputPath(), folder.File("out/replaced.MP4"));
+  EXPECT_NE(TestFolder::Read(folder.File("out/replaced.MP4")), replaced);
+}
+
+TEST_F(BatchSchedulerTest, KeptFoldersLayOutTheDroppedTreeWithNumberedNamesWithinEachFolder) {
+  WriteRecordingConverter(folder);
+  for (const char* file : {"Trip/Day 1/clip.mp4", "Trip/Day 1/clip.mkv", "Trip/Day 2/clip.mp4",
+                           "Trip/Day 2/Evening/clip.mp4", "Trip/clip.mp4", "single/clip.avi"}) {
+    folder.Write(file, "source");
+  }
+  struct Case {
+    bool keep;
+    std::vector<std::string> outputs;  // below out/, in list order
+  } cases[] = {
+      {true,
+       {"Trip/Day 1/clip.MP4", "Trip/Day 1/clip (2).MP4", "Trip/Day 2/Evening/clip.MP4", "Trip/Day 2/clip.MP4",
+        "Trip/clip.MP4", "clip.MP4"}},
+      {false, {"clip.MP4", "clip (2).MP4", "clip (3).MP4", "clip (4).MP4", "clip (5).MP4", "clip (6).MP4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep);
+    std::filesystem::remove_all(folder.File("out"));
+    convert::JobList jobs(target);
+    convert::RunImport(jobs, {folder.File("Trip"), folder.File("single/clip.avi")});
+    convert::BatchScheduler scheduler(jobs);
+    convert::BatchRequest request = Request(3);
+    request.keepFolders = c.keep;
+    EXPECT_EQ(scheduler.RunBatch(request).converted, 6);
+    std::vector<std::string> outputs;
+    for (const auto& job : jobs.Snapshot()) {
+      outputs.push_back(job->OutputPath().substr(folder.File("out/").size()));
+      EXPECT_EQ(TestFolder::Read(job->OutputPath()), "written");
+    }
+    EXPECT_EQ(outputs, c.outputs);
+  }
 }
 
 TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) {

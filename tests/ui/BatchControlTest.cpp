@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 #include "app/LanguagePacks.h"
+#include "app/APPCONFIG.h"
 #include "app/ProductIdentity.h"
 #include "convert/ConversionJob.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -19,7 +21,9 @@
 #include "convert/RemainingTime.h"
 #include "ui/JobRowView.h"
 #include "ui/toolkit/CControlUI.h"
+#include "ui/toolkit/CLabelUI.h"
 #include "ui/toolkit/CListUI.h"
+#include "ui/toolkit/CPaintManagerUI.h"
 
 namespace {
 
@@ -67,6 +71,33 @@ TEST(BatchControlTest, ABatchTakesEveryRowToConvertedAndACorruptFileToFailedWith
   EXPECT_TRUE(fixture.Find("btnDel")->IsVisible());
   EXPECT_NE(fixture.StatusText(), "");
   EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/converted.png"));
+}
+
+// With skipping on, a row whose whole output is already there is left alone and says so.
+TEST(BatchControlTest, ARowWhoseWholeOutputIsThereReadsAlreadyConverted) {
+  ui_test::MainWindowFixture fixture({.language = "English"});
+  app::Settings().skipexisting.intValue = 1;
+  const std::string media = fixture.MediaFolder();
+  ASSERT_TRUE(ui_test::MakeClip(media + "a.mp4", "160x90"));
+  ASSERT_TRUE(ui_test::MakeClip(fixture.OutputFolder() + "a.WEBM", "160x90"));
+  const auto before = std::filesystem::last_write_time(fixture.OutputFolder() + "a.WEBM");
+  fixture.Drop({media + "a.mp4"});
+  ASSERT_TRUE(fixture.WaitForRows(1));
+  ASSERT_TRUE(fixture.PickTarget("WEBM"));
+  fixture.Click("btnStart");
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return fixture.Window().Batch()->Running(); }, 10000));
+  ASSERT_TRUE(toolkit_test::PumpUntil([&] { return !fixture.Window().Batch()->Running(); }, 60000));
+  EXPECT_EQ(ProgressLabel(fixture, 0)->GetTag(), convert::kJobConverted);
+  EXPECT_EQ(ProgressLabel(fixture, 0)->GetText(), "Already converted");
+  auto* label = dynamic_cast<toolkit::CLabelUI*>(ProgressLabel(fixture, 0));
+  ASSERT_NE(label, nullptr);
+  const QFont font = label->GetManager()->GetFont(label->GetFont());
+  EXPECT_LE(QFontMetrics(font).horizontalAdvance(QString::fromStdString(label->GetText())), label->GetPos().GetWidth())
+      << "the row shows the whole reason";
+  EXPECT_EQ(std::filesystem::last_write_time(fixture.OutputFolder() + "a.WEBM"), before);
+  EXPECT_NE(fixture.StatusText().find("1 already converted"), std::string::npos) << fixture.StatusText();
+  EXPECT_TRUE(fixture.SaveShot(fixture.Folder() + "shots/already-converted.png"));
+  if (const char* keep = std::getenv("TOVANIX_SHOTS")) fixture.SaveShot(std::string(keep) + "/already-converted.png");
 }
 
 TEST(BatchControlTest, ProgressCountsConvertedRowsAndTheWholeBatchsPercentage) {

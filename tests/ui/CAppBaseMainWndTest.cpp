@@ -203,8 +203,8 @@ TEST(CAppBaseMainWndTest, TheTrayMenuIsTheMainMenu) {
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> shown;
   for (QAction* action : menu->actions()) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-  EXPECT_EQ(shown, (std::vector<std::string>{"Show window", "-", "Options", "Keep on top", "-", "Updates", "Home page",
-                                             "Feedback", "-", "Exit", "-", "About"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Show window", "-", "Options", "Keep on top", "Skip existing", "-",
+                                             "Updates", "Home page", "Feedback", "-", "Exit", "-", "About"}));
   QAction* topmost = menu->findChild<QAction*>("checkTopmost");
   ASSERT_NE(topmost, nullptr);
   ASSERT_TRUE(topmost->isCheckable());
@@ -215,6 +215,18 @@ TEST(CAppBaseMainWndTest, TheTrayMenuIsTheMainMenu) {
   EXPECT_EQ(app::Settings().topmost.intValue, 1);
   topmost->trigger();
   EXPECT_FALSE(fixture.Window().IsTopmost());
+
+  // Skipping whole outputs is a setting the next batch reads, switched from either menu.
+  QAction* skip = menu->findChild<QAction*>("checkSkipExisting");
+  ASSERT_NE(skip, nullptr);
+  ASSERT_TRUE(skip->isCheckable());
+  emit menu->aboutToShow();
+  EXPECT_FALSE(skip->isChecked());
+  skip->trigger();
+  EXPECT_EQ(app::Settings().skipexisting.intValue, 1);
+  EXPECT_EQ(app::Settings().Store().ReadInt("skipexisting", 0), 1);
+  emit menu->aboutToShow();
+  EXPECT_TRUE(skip->isChecked());
 }
 
 TEST(CAppBaseMainWndTest, EscapeLeavesTheWindowOpen) {

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "platform/PowerAction.h"
+#include "platform/ProcessPriority.h"
+
 namespace cli {
 namespace {
 
@@ -31,6 +34,20 @@ std::string HelpText() {
          "  -s, --scripts DIR      folder of script.xml and its scripts (default: the program's data/)\n"
          "  -l, --list             list the targets with their ids and exit\n"
          "  -q, --quiet            no progress lines\n"
+         "      --skip-existing    leave a file whose output is already there as a whole media file of\n"
+         "                         the source's duration (within a second): \"already converted\"; an\n"
+         "                         output that is not whole is kept and the file converted beside it\n"
+         "                         (default: the \"skipexisting\" setting)\n"
+         "      --keep-folders     files found in a given folder keep their place below it: the folder\n"
+         "                         Trip gives OUT/Trip/Day 1/clip.MP4 (default: the \"keepfolders\" setting)\n"
+         "      --priority normal|low|idle\n"
+         "                         the converters' priority: low is nice 10 and the idle I/O class, idle\n"
+         "                         nice 19, SCHED_IDLE and the idle I/O class (default: the \"priority\"\n"
+         "                         setting, low)\n"
+         "      --after suspend|poweroff\n"
+         "                         once the batch has ended without a stop, count down a minute and ask\n"
+         "                         logind to suspend or power off the machine; Ctrl-C cancels\n"
+         "                         (default: nothing)\n"
          "      --print-commands   convert nothing: print each job's converter command as one JSON line\n"
          "                         {\"v\":1,\"id\":...,\"source\":...,\"output\":...,\"duration\":...,\"argv\":[...]}\n"
          "                         for another runner (GNU parallel, a cluster's job array); the output\n"
@@ -102,6 +119,22 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
         error = "--workers needs a number";
         return false;
       }
+    } else if (argument == "--skip-existing") {
+      options.skipExisting = true;
+    } else if (argument == "--keep-folders") {
+      options.keepFolders = true;
+    } else if (argument == "--priority") {
+      if (!value(options.priority)) return false;
+      if (!platform::IsProcessPriorityName(options.priority)) {
+        error = "--priority is normal, low or idle";
+        return false;
+      }
+    } else if (argument == "--after") {
+      if (!value(options.after)) return false;
+      if (!platform::IsPowerActionName(options.after)) {
+        error = "--after is nothing, suspend or poweroff";
+        return false;
+      }
     } else if (argument == "--") {
       options.inputs.insert(options.inputs.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
       break;
@@ -115,11 +148,17 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
   if (options.help || options.version || options.listTargets || options.checkUpdate) return true;
   if (options.runJob) {
     // The jobs carry their own commands; a target would be ignored, which a user should hear.
-    if (options.printCommands || options.profileId > 0 || !options.format.empty() || !options.outputFolder.empty()) {
-      error = "--run-job takes its commands from the job lines: no target, output folder or --print-commands";
+    if (options.printCommands || options.profileId > 0 || !options.format.empty() || !options.outputFolder.empty() ||
+        options.skipExisting || options.keepFolders || !options.priority.empty() || !options.after.empty()) {
+      error = "--run-job takes its commands from the job lines: no target, output folder, --print-commands "
+              "or batch options";
       return false;
     }
     return true;
+  }
+  if (options.printCommands && (options.skipExisting || !options.priority.empty() || !options.after.empty())) {
+    error = "--print-commands runs nothing: no --skip-existing, --priority or --after";
+    return false;
   }
   if (!options.pathMaps.empty() && !options.printCommands) {
     error = "--path-map goes with --print-commands or --run-job";

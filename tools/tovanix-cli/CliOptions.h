@@ -21,6 +21,10 @@ struct CliOptions {
   bool printCommands = false;       // --print-commands: each job's converter command as JSON, nothing run
   bool runJob = false;              // --run-job: run job lines; inputs are files of them (none: standard input)
   std::vector<std::string> pathMaps;  // --path-map FROM=TO, in order
+  bool skipExisting = false;        // --skip-existing (else the "skipexisting" setting)
+  bool keepFolders = false;         // --keep-folders (else the "keepfolders" setting)
+  std::string priority;             // --priority normal|low|idle; empty: the "priority" setting
+  std::string after;                // --after nothing|suspend|poweroff; empty: nothing
 };
 
 // Fills options from the arguments (without the program name). False with a message in

@@ -8,6 +8,7 @@
 #include "convert/ConversionJob.h"
 #include "convert/JobLine.h"
 #include "convert/JobList.h"
+#include "convert/KeptFolderTree.h"
 #include "convert/MediaProbe.h"
 #include "convert/OutputNames.h"
 #include "convert/PathMap.h"
@@ -51,7 +52,10 @@ size_t PrintCommands(convert::JobList& jobs, const convert::BatchRequest& reques
   for (size_t index = 0;; ++index) {
     const std::shared_ptr<convert::ConversionJob> job = jobs.JobAt(index);
     if (!job) break;
-    const std::string output = names.Claim(request.outputFolder, job->path, selection.categoryTitle);
+    const std::string folder =
+        request.keepFolders && !request.outputFolder.empty() ? convert::KeptTreeFolder(request.outputFolder, *job)
+                                                             : request.outputFolder;
+    const std::string output = names.Claim(folder, job->path, selection.categoryTitle);
     const convert::ScriptParameters parameters =
         convert::AskScript(job->sourceType, selection.categoryTitle, selection.resolution);
     // As in a batch, a failing script leaves the built-in arguments; it is said once per job.

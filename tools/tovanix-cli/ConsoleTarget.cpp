@@ -43,7 +43,9 @@ intptr_t ConsoleTarget::SendMessage(uint32_t message, intptr_t wParam, intptr_t 
       break;
     case app::kMsgConvertEnd:
       if (wParam == 0 && job) {
-        if (job->State() == convert::kJobConverted) {
+        if (job->State() == convert::kJobConverted && job->AlreadyConverted()) {
+          Print("done   " + job->OutputPath() + " (already converted)");
+        } else if (job->State() == convert::kJobConverted) {
           Print("done   " + job->OutputPath());
         } else {
           // The same reason the window's row gives, on one line.

@@ -21,6 +21,7 @@
 #include "convert/StopSwitch.h"
 #include "convert/ProfileCatalogue.h"
 #include "script/ScriptCatalogue.h"
+#include "tools/tovanix-cli/AfterBatchCountdown.h"
 #include "tools/tovanix-cli/CliOptions.h"
 #include "tools/tovanix-cli/CommandPrinter.h"
 #include "tools/tovanix-cli/ConsoleTarget.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
   std::atomic<bool> stopAsked{false};
   std::atomic<convert::BatchScheduler*> runningBatch{nullptr};
   std::mutex batchLock;
+  // A signal during the countdown after the batch cancels what it would have asked.
+  cli::AfterBatchCountdown countdown;
   // The other commands end on a signal as any program does.
   std::optional<cli::SignalStop> signals;
   if (!options.checkUpdate && !options.listTargets && !options.printCommands) {
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
       std::lock_guard<std::mutex> guard(batchLock);
       stopAsked.store(true);
       if (convert::BatchScheduler* scheduler = runningBatch.load()) scheduler->Cancel();
+      countdown.Cancel();
     });
   }
   if (!app::StartCore(arguments)) return 1;
@@ -167,6 +171,11 @@ int main(int argc, char** argv) {
   convert::BatchRequest request = convert::BatchRequest::FromSettings(selection);
   if (!options.outputFolder.empty()) request.outputFolder = AsFolder(options.outputFolder);
   if (options.workers >= 0) request.workerCount = options.workers;
+  if (options.skipExisting) request.skipExisting = true;
+  if (options.keepFolders) request.keepFolders = true;
+  if (!options.priority.empty()) request.priority = platform::ProcessPriorityFromName(options.priority);
+  // The window's "afterbatch" setting is no order to a command line: only --after is.
+  request.afterBatch = platform::PowerActionFromName(options.after);
 
   int status = 1;
   {
@@ -199,6 +208,11 @@ int main(int argc, char** argv) {
       size_t converted = 0;
       for (size_t i = 0; i < jobs.Count(); ++i) converted += jobs.JobAt(i)->State() == convert::kJobConverted;
       status = converted == jobs.Count() ? 0 : 1;
+      // A batch the user stopped is not one after which the machine should go down.
+      if (!stopAsked.load() &&
+          countdown.Run(request.afterBatch, platform::PowerActionCountdownSeconds(), stdout, stderr) != 0) {
+        status = 1;
+      }
     }
   }
   convert::ProbeServicePool::Shared().Shutdown();

@@ -1,6 +1,7 @@
 // A stand-in for logind on a private bus: answers Inhibit with the write end of a pipe, as
 // logind does with its lock descriptor, and records what it was asked and when the caller
-// let go (the pipe's other end sees its end once every copy of the lock is closed).
+// let go (the pipe's other end sees its end once every copy of the lock is closed); a
+// Suspend or PowerOff is recorded as "suspend|false" or "poweroff|false" and answered.
 // Usage: logind_stand_in BUS_ADDRESS RECORD_FILE [refuse]
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,6 +32,16 @@ class Login1Manager : public QDBusVirtualObject {
   QString introspect(const QString&) const override { return {}; }
 
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.interface() == QLatin1String("org.freedesktop.login1.Manager") &&
+        (message.member() == QLatin1String("Suspend") || message.member() == QLatin1String("PowerOff"))) {
+      std::string asked = message.member().toLower().toStdString();
+      for (const QVariant& argument : message.arguments()) asked += "|" + argument.toString().toStdString();
+      Record(asked);
+      connection.send(refuse_ ? message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                                                         QStringLiteral("not allowed here"))
+                              : message.createReply());
+      return true;
+    }
     if (message.interface() != QLatin1String("org.freedesktop.login1.Manager") ||
         message.member() != QLatin1String("Inhibit")) {
       connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
