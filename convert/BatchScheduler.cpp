@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "app/APPCONFIG.h"
@@ -33,6 +34,9 @@ struct BatchScheduler::Batch {
   // and a job keeps its name from one batch to the next.
   std::mutex takeLock;
   OutputNames names;
+  // Jobs this batch has taken (under takeLock): a job set back to waiting while the batch
+  // runs (a retry) is found by a last look over the list, but no job runs twice.
+  std::unordered_set<const ConversionJob*> taken;
   std::atomic<int> converted{0};
   std::atomic<int> failed{0};
   std::atomic<int> stopped{0};
@@ -153,31 +157,64 @@ void BatchScheduler::Work(Batch& batch) {
   for (;;) {
     std::shared_ptr<ConversionJob> job;
     std::string outputPath;
+    JobStart start;
     {
       std::lock_guard<std::mutex> guard(batch.takeLock);
       if (stop_.Thrown()) {
-        if (jobs_.JobAt(static_cast<size_t>(batch.jobIndex.load()))) batch.cutShort.store(true);
+        if (WaitingJobLeft(batch)) batch.cutShort.store(true);
         break;
       }
-      const int32_t index = batch.jobIndex.fetch_add(1);
-      job = index >= 0 ? jobs_.JobAt(static_cast<size_t>(index)) : nullptr;
+      job = TakeNextWaiting(batch);
       if (!job) break;
-      outputPath = batch.names.Claim(batch.request.outputFolder, job->path, batch.request.selection.categoryTitle);
+      // A job that ran before keeps what it was started with; a new one takes this batch's.
+      start = job->StartedWith().value_or(JobStart{batch.request.selection, batch.request.outputFolder});
+      outputPath = job->OutputPath().empty()
+                       ? batch.names.Claim(start.outputFolder, job->path, start.target.categoryTitle)
+                       : batch.names.ClaimUnused(start.outputFolder, job->path, start.target.categoryTitle);
     }
-    ConvertJob(batch, *job, outputPath);
+    if (start.outputFolder != batch.request.outputFolder) {
+      std::error_code ignored;
+      std::filesystem::create_directories(start.outputFolder, ignored);
+    }
+    ConvertJob(batch, *job, start, outputPath);
   }
   platform::UninitializeThreadServices();
 }
 
-void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath) {
+std::shared_ptr<ConversionJob> BatchScheduler::TakeNextWaiting(Batch& batch) {
+  for (;;) {
+    const int32_t index = batch.jobIndex.fetch_add(1);
+    std::shared_ptr<ConversionJob> job = index >= 0 ? jobs_.JobAt(static_cast<size_t>(index)) : nullptr;
+    if (!job) break;
+    // Converted jobs stay converted and failed ones wait for a retry: a Start converts
+    // only what is left.
+    if (job->State() != kJobWaiting || !batch.taken.insert(job.get()).second) continue;
+    return job;
+  }
+  for (const auto& job : jobs_.Snapshot()) {
+    if (job->State() == kJobWaiting && batch.taken.insert(job.get()).second) return job;
+  }
+  return nullptr;
+}
+
+bool BatchScheduler::WaitingJobLeft(const Batch& batch) const {
+  for (const auto& job : jobs_.Snapshot()) {
+    if (job->State() == kJobWaiting && !batch.taken.count(job.get())) return true;
+  }
+  return false;
+}
+
+void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const JobStart& start, const std::string& outputPath) {
   app::MessageTarget& target = jobs_.Target();
-  const EncParamInfo& selection = batch.request.selection;
+  const EncParamInfo& selection = start.target;
   // Taken just before a stop: the job never started, so it simply stays waiting.
   if (stop_.Thrown()) {
     batch.cutShort.store(true);
     return;
   }
+  job.SetStartedWith(start);
   job.BeginConversion(outputPath);
+  jobs_.ReportChange(job);
   target.SendMessage(app::kMsgConvertBegin, 0, reinterpret_cast<intptr_t>(&job));
 
   const ScriptParameters parameters = AskScript(job.sourceType, selection.categoryTitle, selection.resolution);
@@ -216,6 +253,7 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
   }
   (outcome == kJobConverted ? batch.converted : outcome == kJobFailed ? batch.failed : batch.stopped).fetch_add(1);
   job.SetOutcome(outcome, result.exitStatus, outputPath, outcome == kJobWaiting ? std::string() : result.errorText);
+  jobs_.ReportChange(job);
   target.SendMessage(app::kMsgConvertEnd, 0, jobParameter);
 }
 

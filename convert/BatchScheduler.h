@@ -1,5 +1,9 @@
 #pragma once
-// Converts every listed job in one batch: a batch thread loads the active script, starts
+// Converts the listed jobs that wait (never run, or stopped, or set back by a retry) in one
+// batch; converted and failed jobs are left alone. Each job converts to what it was first
+// started with (ConversionJob::StartedWith); a job never run takes the request's target and
+// output folder. Every state change is reported to the job list's observer.
+// In one batch: a batch thread loads the active script, starts
 // the workers and waits for them; each worker takes the next job index atomically until
 // the list is used up (jobs added meanwhile are converted too). The window learns of it
 // through the job list's message target:
@@ -18,12 +22,12 @@
 #include <string>
 #include <thread>
 
+#include "convert/ConversionJob.h"
 #include "convert/EncParamInfo.h"
 #include "convert/StopSwitch.h"
 
 namespace convert {
 
-class ConversionJob;
 class JobList;
 class OutputNames;
 
@@ -75,7 +79,11 @@ class BatchScheduler {
   struct Batch;
   BatchSummary Run(const BatchRequest& request);
   void Work(Batch& batch);
-  void ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath);
+  // The next waiting job in list order that this batch has not taken; null when none is
+  // left. Under the batch's take lock.
+  std::shared_ptr<ConversionJob> TakeNextWaiting(Batch& batch);
+  bool WaitingJobLeft(const Batch& batch) const;
+  void ConvertJob(Batch& batch, ConversionJob& job, const JobStart& start, const std::string& outputPath);
 
   JobList& jobs_;
   std::atomic<bool> running_{false};

@@ -20,10 +20,25 @@ bool OutputNames::Taken(const std::string& candidate) const {
 
 std::string OutputNames::Claim(const std::string& outputFolder, const std::string& sourcePath,
                                const std::string& extension) {
+  return ClaimFirstFree(outputFolder, sourcePath, extension, false);
+}
+
+std::string OutputNames::ClaimUnused(const std::string& outputFolder, const std::string& sourcePath,
+                                     const std::string& extension) {
+  return ClaimFirstFree(outputFolder, sourcePath, extension, true);
+}
+
+std::string OutputNames::ClaimFirstFree(const std::string& outputFolder, const std::string& sourcePath,
+                                        const std::string& extension, bool avoidFiles) {
   const std::string stem = outputFolder + app::BaseName(sourcePath);
   std::lock_guard<std::mutex> guard(lock_);
   std::string candidate = stem + "." + extension;
-  for (int number = 2; Taken(candidate); ++number) {
+  auto used = [&](const std::string& path) {
+    std::error_code ignored;
+    return Taken(path) || (avoidFiles && std::filesystem::symlink_status(path, ignored).type() !=
+                                             std::filesystem::file_type::not_found);
+  };
+  for (int number = 2; used(candidate); ++number) {
     candidate = stem + " (" + std::to_string(number) + ")." + extension;
   }
   claimed_.insert(Normal(candidate));

@@ -17,8 +17,13 @@ class OutputNames {
 
   // Picks and reserves the output path for a source.
   std::string Claim(const std::string& outputFolder, const std::string& sourcePath, const std::string& extension);
+  // As Claim, and a path where a file exists counts as taken too: a job that ran before
+  // (converted again, retried, continued) never replaces an earlier output.
+  std::string ClaimUnused(const std::string& outputFolder, const std::string& sourcePath, const std::string& extension);
 
  private:
+  std::string ClaimFirstFree(const std::string& outputFolder, const std::string& sourcePath,
+                             const std::string& extension, bool avoidFiles);
   bool Taken(const std::string& candidate) const;
 
   const JobList& jobs_;
