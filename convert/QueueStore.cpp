@@ -107,12 +107,6 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     unusable = sqlite3_errcode(database) == SQLITE_CANTOPEN || sqlite3_errcode(database) == SQLITE_READONLY;
     return false;
   }
-  std::string mode;
-  if (!QueryValue(database, "PRAGMA journal_mode=WAL", mode) || mode != "wal") {
-    reason = mode.empty() ? ErrorOf(database) : "journal mode " + mode;
-    unusable = sqlite3_errcode(database) == SQLITE_CANTOPEN || sqlite3_errcode(database) == SQLITE_READONLY;
-    return false;
-  }
   std::string applicationId, version, tables;
   if (!QueryValue(database, "PRAGMA application_id", applicationId) || !QueryValue(database, "PRAGMA user_version", version) ||
       !QueryValue(database, "SELECT count(*) FROM sqlite_master", tables)) {
@@ -139,6 +133,13 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     return false;
   }
   if (!ReadRows(database, rows, reason)) return false;
+  // Only now that it is known to be ours: switching the journal writes to the file.
+  std::string mode;
+  if (!QueryValue(database, "PRAGMA journal_mode=WAL", mode) || mode != "wal") {
+    reason = mode.empty() ? ErrorOf(database) : "journal mode " + mode;
+    unusable = true;
+    return false;
+  }
   sqlite3_exec(database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   return true;
 }

@@ -332,8 +332,9 @@ TEST_F(BatchSchedulerTest, FailuresAreReportedAsFailedWithTheConvertersWords) {
   }
   EXPECT_NE(convert::SummaryText(summary).find("2"), std::string::npos);
 
-  // A converter that ends with a non-zero status.
+  // A converter that ends with a non-zero status, both jobs retried.
   WriteRecordingConverter(folder, 1);
+  for (const auto& job : jobs.Snapshot()) ASSERT_TRUE(job->Requeue(true));
   summary = scheduler.RunBatch(Request(1));
   EXPECT_EQ(summary.failed, 2);
   EXPECT_EQ(jobs.JobAt(0)->ErrorText(), "converter says no");
@@ -458,7 +459,8 @@ TEST_F(BatchSchedulerTest, AFailedRunLeavesTheEarlierGoodOutputAndNoHiddenFile) 
   const std::string good = TestFolder::Read(folder.File("out/a.MP4"));
   ASSERT_FALSE(good.empty());
 
-  // The built-in size scaled to an impossible frame: the converter gives up.
+  // Converted again, to an impossible frame: the converter gives up.
+  ASSERT_TRUE(jobs.JobAt(0)->Requeue(false));
   const convert::BatchSummary summary = scheduler.RunBatch(Request(1, 0, "MP4", "99999999x99999999"));
   EXPECT_EQ(summary.failed, 1);
   EXPECT_EQ(jobs.JobAt(0)->State(), convert::kJobFailed);
