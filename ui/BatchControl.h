@@ -20,7 +20,7 @@ class TargetChooser;
 class BatchControl {
  public:
   BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobRows& rows, TargetChooser& target)
-      : window_(window), rows_(rows), target_(target), scheduler_(jobs) {}
+      : window_(window), jobs_(jobs), rows_(rows), target_(target), scheduler_(jobs) {}
 
   void Bind(toolkit::CPaintManagerUI& manager);
   // The start button: starts a batch, or stops the running one.
@@ -47,6 +47,7 @@ class BatchControl {
   void ShowProgress();
 
   CAppBaseMainWnd& window_;
+  convert::JobList& jobs_;
   JobRows& rows_;
   TargetChooser& target_;
   convert::BatchScheduler scheduler_;
@@ -56,6 +57,9 @@ class BatchControl {
   std::unordered_map<const convert::ConversionJob*, int> percents_;
   int converted_ = 0;
 };
+
+// A Start with no job waiting: how many are converted and failed, and that nothing runs.
+std::string NothingLeftText(size_t converted, size_t failed);
 
 // "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's
 // percentage (each listed job weighs the same).

@@ -11,7 +11,9 @@
 #include "ui/BatchControl.h"
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/ImportHandOver.h"
+#include "ui/JobRowMenu.h"
 #include "ui/JobRows.h"
+#include "ui/KeptQueue.h"
 #include "ui/TargetChooser.h"
 
 namespace ui {
@@ -33,8 +35,10 @@ class CMainWnd : public CAppBaseMainWnd {
   // Ctrl+Return starts or stops; each does what its button does, and only while the
   // button is there to press.
   bool HandleShortcut(int key, int keyState) override;
-  // On the format button the menu is the format chooser.
+  // On the format button the menu is the format chooser; on the file list, the rows' menu.
   void OpenMenuAtFocus() override;
+  // The main menu's "retry failed", then the base's commands.
+  bool RunMenuCommand(const std::string& name) override;
 
   // Takes the window's workers down, in an order in which none of them can wait on the
   // window or touch what is already gone; then destroys the window. Interface thread;
@@ -45,6 +49,7 @@ class CMainWnd : public CAppBaseMainWnd {
   TargetChooser* Chooser() { return chooser_.get(); }
   BatchControl* Batch() { return batch_.get(); }
   convert::JobList* Jobs() { return jobs_.get(); }
+  KeptQueue* Kept() { return kept_.get(); }
 
  protected:
   toolkit::LRESULT OnCreate(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, bool& bHandled) override;
@@ -67,6 +72,8 @@ class CMainWnd : public CAppBaseMainWnd {
   std::unique_ptr<JobRows> rows_;
   std::unique_ptr<TargetChooser> chooser_;
   std::unique_ptr<BatchControl> batch_;
+  std::unique_ptr<JobRowMenu> rowMenu_;
+  std::unique_ptr<KeptQueue> kept_;
 };
 
 }  // namespace ui

@@ -20,7 +20,7 @@ constexpr MenuText kMainMenuTexts[] = {
     {"menutxtSetting", "menu_setting", "选项设置"}, {"checkTopmost", "menu_topmost", "窗口置顶"},
     {"menutxtUpdate", "menu_checkupdate", "检查更新"}, {"menutxtHome", "menu_home", "访问官网"},
     {"menutxtMailMe", "menu_mailme", "反馈邮件"},     {"menutxtExit", "menu_exit", "退出", "Ctrl+Q"},
-    {"menutxtAbout", "menu_about", "关于"},
+    {"menutxtAbout", "menu_about", "关于"},       {"menutxtRetryFailed", "menu_retry_failed", "重试失败的文件"},
 };
 
 std::string MainMenuText(const std::string& control) {
