@@ -203,8 +203,8 @@ TEST(CAppBaseMainWndTest, TheTrayMenuIsTheMainMenu) {
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> shown;
   for (QAction* action : menu->actions()) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-  EXPECT_EQ(shown, (std::vector<std::string>{"Show window", "-", "Options", "Keep on top", "-", "Updates", "Home page",
-                                             "Feedback", "-", "Exit", "-", "About"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Show window", "-", "Options", "Keep on top", "Retry failed files", "-",
+                                             "Updates", "Home page", "Feedback", "-", "Exit", "-", "About"}));
   QAction* topmost = menu->findChild<QAction*>("checkTopmost");
   ASSERT_NE(topmost, nullptr);
   ASSERT_TRUE(topmost->isCheckable());
