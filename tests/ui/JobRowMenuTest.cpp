@@ -37,6 +37,7 @@ std::vector<std::string> EnabledEntries(ui::CAppMenu* menu) {
 }
 
 ui::CAppMenu* OpenOn(ui_test::MainWindowFixture& fixture, int row) {
+  fixture.Window().Rows()->List()->EnsureVisible(row);
   fixture.RightClick(fixture.Window().Rows()->RowControl(row));
   toolkit_test::PumpUntil([] { return ui::CAppMenu::LastShown() != nullptr; }, 2000);
   toolkit_test::PumpEvents();
@@ -86,7 +87,9 @@ TEST(JobRowMenuTest, ARightClickOffersWhatFitsTheRowsAndActsOnEverySelectedOne) 
   // nothing of their old target, and the rows say so.
   toolkit::CListUI* list = fixture.Window().Rows()->List();
   list->SelectItem(0);
+  list->EnsureVisible(3);
   fixture.Click(fixture.Window().Rows()->RowControl(3), toolkit::MK_CONTROL);
+  ASSERT_EQ(fixture.Window().Rows()->SelectedJobs().size(), 2u);
   ui::CAppMenu* menu = OpenOn(fixture, 3);
   ASSERT_NE(menu, nullptr);
   Choose(menu, "menuRowAgain");
@@ -99,7 +102,8 @@ TEST(JobRowMenuTest, ARightClickOffersWhatFitsTheRowsAndActsOnEverySelectedOne) 
   EXPECT_EQ(fixture.Window().Jobs()->JobAt(1)->State(), convert::kJobFailed);
 
   // From the keyboard: the Menu key on the list opens it at the current row; remove.
-  list->SelectItem(2, true);
+  list->SelectItem(2);
+  list->SetFocus();
   fixture.Key(Qt::Key_Menu);
   menu = ui::CAppMenu::LastShown();
   ASSERT_NE(menu, nullptr);
