@@ -31,6 +31,8 @@ std::string HelpText() {
          "  -s, --scripts DIR      folder of script.xml and its scripts (default: the program's data/)\n"
          "  -l, --list             list the targets with their ids and exit\n"
          "  -q, --quiet            no progress lines\n"
+         "      --retry N          convert a file that failed again, up to N more times, to the same\n"
+         "                         target, options and output folder (default 0)\n"
          "      --print-commands   convert nothing: print each job's converter command as one JSON line\n"
          "                         {\"v\":1,\"id\":...,\"source\":...,\"output\":...,\"duration\":...,\"argv\":[...]}\n"
          "                         for another runner (GNU parallel, a cluster's job array); the output\n"
@@ -102,6 +104,12 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
         error = "--workers needs a number";
         return false;
       }
+    } else if (argument == "--retry") {
+      if (!value(text)) return false;
+      if (!ParseCount(text, options.retries)) {
+        error = "--retry needs a number";
+        return false;
+      }
     } else if (argument == "--") {
       options.inputs.insert(options.inputs.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
       break;
@@ -120,6 +128,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
       return false;
     }
     return true;
+  }
+  if (options.retries > 0 && options.printCommands) {
+    error = "--retry goes with a conversion, not with --print-commands";
+    return false;
   }
   if (!options.pathMaps.empty() && !options.printCommands) {
     error = "--path-map goes with --print-commands or --run-job";

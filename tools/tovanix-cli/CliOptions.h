@@ -21,6 +21,7 @@ struct CliOptions {
   bool printCommands = false;       // --print-commands: each job's converter command as JSON, nothing run
   bool runJob = false;              // --run-job: run job lines; inputs are files of them (none: standard input)
   std::vector<std::string> pathMaps;  // --path-map FROM=TO, in order
+  int retries = 0;                  // --retry N: a failed job is tried up to N more times
 };
 
 // Fills options from the arguments (without the program name). False with a message in
