@@ -67,10 +67,12 @@ Side RunSide(const std::string& folder, const std::string& media, bool keep, int
 int RunQueueKeepBench(const std::string& sourceRoot, int files, int rounds) {
   const std::string folder = MakeProgramFolder(sourceRoot);
   if (folder.empty()) return 1;
-  // The converter does nothing: what is measured is the engine's own work per job, the
-  // harshest ground to compare the store's cost with.
+  // A converter that writes an empty output at once: what is measured is the engine's own
+  // work per job (and a shell's start), the harshest ground to compare the store's cost
+  // with; every job ends converted, as most do.
   std::filesystem::remove(folder + "ffmpeg");
-  std::filesystem::create_symlink("/bin/true", folder + "ffmpeg");
+  std::ofstream(folder + "ffmpeg") << "#!/bin/sh\neval out=\\${$(($# - 1))}\n: > \"$out\"\n";
+  std::filesystem::permissions(folder + "ffmpeg", std::filesystem::perms::owner_all);
   const std::string media = folder + "media";
   std::filesystem::create_directories(media);
   for (int i = 0; i < files; ++i) {
@@ -78,7 +80,7 @@ int RunQueueKeepBench(const std::string& sourceRoot, int files, int rounds) {
     std::snprintf(name, sizeof name, "/clip%05d.wav", i);
     std::ofstream(media + name);
   }
-  std::printf("queue-keep: %d files imported and converted (converter /bin/true), %d rounds, load %.1f\n", files,
+  std::printf("queue-keep: %d files imported and converted (a converter that writes an empty file), %d rounds, load %.1f\n", files,
               rounds, LoadAverage());
   std::vector<double> kept, plain;
   uintmax_t storeBytes = 0;

@@ -15,7 +15,7 @@
 //   bench_convert probe-scale [--sizes 1000,3000,10000]
 //     The same mix at each size through the services: seconds and KiB per file.
 //   bench_convert queue-keep [--files N] [--rounds N]
-//     N files imported and converted in one batch (the converter /bin/true), with the kept
+//     N files imported and converted in one batch (a converter that writes an empty file), with the kept
 //     queue and without it. Figures: kept / not kept, the store's size.
 //   bench_convert cli [--clips N] [--workers N] [--seconds S] [--rounds N]
 //     The built tovanix-cli against the commands it prints with --print-commands, run

@@ -688,4 +688,27 @@ TEST_F(BatchSchedulerTest, ARetryUsesTheOriginalTargetAndConvertAgainKeepsTheEar
   EXPECT_EQ(FilesIn(folder.File("elsewhere/")), (std::vector<std::string>{"b (2).MP3", "b.MP3"}));
 }
 
+// A job retried while a batch runs, behind the batch's place in the list, is converted by
+// that batch once it reaches the end; no job runs twice.
+TEST_F(BatchSchedulerTest, AJobRetriedDuringABatchIsTakenByThatBatch) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  auto failed = Add(jobs, "in/a.avi");
+  failed->SetStartedWith({Request(1).selection, folder.File("out/")});
+  failed->SetOutcome(convert::kJobFailed, 1, folder.File("out/a.MP4"), "no");
+  Add(jobs, "in/b.avi");
+  target.onMessage = [&](uint32_t message, intptr_t wParam, intptr_t) {
+    if (message == app::kMsgConvertBegin && wParam == 0 && failed->State() == convert::kJobFailed) failed->Requeue(true);
+  };
+  convert::BatchScheduler scheduler(jobs);
+  const convert::BatchSummary summary = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(summary.converted, 2);
+  EXPECT_EQ(failed->State(), convert::kJobConverted);
+  std::vector<std::string> inputs;
+  for (const auto& m : target.Messages(app::kMsgConvertBegin)) {
+    if (m.wParam == 0) inputs.push_back(reinterpret_cast<convert::ConversionJob*>(m.lParam)->name);
+  }
+  EXPECT_EQ(inputs, (std::vector<std::string>{"b.avi", "a.avi"}));
+}
+
 }  // namespace
