@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include "app/Log.h"
@@ -17,6 +18,7 @@ namespace {
 // "TVNQ": marks the file as this program's queue.
 constexpr int kApplicationId = 0x54564e51;
 constexpr int kSchemaVersion = 1;
+constexpr std::chrono::milliseconds kGatherTime{50};
 
 constexpr const char* kSchema =
     "CREATE TABLE jobs ("
@@ -246,7 +248,10 @@ void QueueStore::ListCleared() {
 void QueueStore::Flush() {
   std::unique_lock<std::mutex> guard(lock_);
   const uint64_t target = queuedCount_;
+  ++flushers_;
+  wake_.notify_all();
   written_.wait(guard, [&] { return writtenCount_ >= target; });
+  --flushers_;
 }
 
 void QueueStore::WriteLoop() {
@@ -257,6 +262,9 @@ void QueueStore::WriteLoop() {
       std::unique_lock<std::mutex> guard(lock_);
       wake_.wait(guard, [&] { return stopping_ || !queued_.empty(); });
       if (queued_.empty()) return;
+      // A moment for what comes with it (the other workers' starts and ends, the rest of an
+      // import): one transaction then writes them all. A kill loses no more than that moment.
+      wake_.wait_for(guard, kGatherTime, [&] { return stopping_ || flushers_ > 0; });
       changes.swap(queued_);
       count = queuedCount_;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The kept queue: every listed job with its state, in an SQLite file, so a restart (or a
 // crash) lists the same rows again. The job list reports its changes (JobListObserver);
-// they are queued in memory and written by one writer thread of the store's own, a
-// whole batch of queued changes in one transaction, so an import of thousands of files
+// they are queued in memory and written by one writer thread of the store's own, all that
+// is queued (gathered for 50 ms after the first change) in one transaction, so an import of thousands of files
 // costs a few transactions and no caller ever waits on the disk. The file is in WAL mode
 // with synchronous=NORMAL: a killed program loses at most the changes not yet written,
 // never the file's consistency.
@@ -78,6 +78,7 @@ class QueueStore : public JobListObserver {
   std::vector<Change> queued_;
   uint64_t queuedCount_ = 0;
   uint64_t writtenCount_ = 0;
+  int flushers_ = 0;  // callers waiting in Flush: the writer does not linger for more
   bool stopping_ = false;
   bool reportedFailure_ = false;  // writer thread only
   std::thread writer_;
