@@ -17,12 +17,13 @@ std::unique_ptr<APPCONFIG> g_settings;
 // converts nothing.
 int BoundedWorkerCount(int stored) {
   constexpr int kDefaultWorkers = 3;
-  const int most = 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (stored < 0) return kDefaultWorkers;
-  return std::min(stored, most);
+  return std::min(stored, MostConversionsAtATime());
 }
 
 }  // namespace
+
+int MostConversionsAtATime() { return 4 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
 void APPCONFIG::LoadMoreSettings() {
   maxthread.Load(store_);

@@ -50,6 +50,9 @@ class APPCONFIG : public CAppConfig {
   int CategoryValue(CConfigItem& item, bool reload);
 };
 
+// The most conversions worth running at once: four per core; more only slow each other.
+int MostConversionsAtATime();
+
 // Accessors: the first call creates the object (not yet loaded), later calls return it.
 APPCONFIG& Settings();
 void DestroySettings();

@@ -87,6 +87,12 @@ std::string DefaultLanguageName() {
 }
 
 bool HasLanguages() { return !g_languages.empty(); }
+
+std::vector<std::string> LanguageNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, path] : g_languages) names.push_back(name);
+  return names;
+}
 std::string CurrentLanguageName() { return g_currentName; }
 
 void ResetLanguagesForTesting() {

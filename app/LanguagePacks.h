@@ -20,6 +20,8 @@ std::string FillIn(const std::string& text, const std::vector<std::string>& valu
 // "简体中文", "繁體中文" or "English" from the user's interface language.
 std::string DefaultLanguageName();
 bool HasLanguages();
+// The names of the packs found, in name order.
+std::vector<std::string> LanguageNames();
 std::string CurrentLanguageName();
 // Back to the state before start-up (tests).
 void ResetLanguagesForTesting();

@@ -13,6 +13,8 @@
 #include "app/VendorSettings.h"
 #include "platform/ThreadServices.h"
 #include "script/BoundedExecute.h"
+#include "script/BoundedPatterns.h"
+#include "script/BoundedPopen.h"
 #include "script/ScriptLimits.h"
 #include "script/TextFunctions.h"
 #include "script/VeskLibrary.h"
@@ -76,7 +78,9 @@ void OpenStandardLibraries(lua_State* L) {
   }
 }
 
-void ReplaceExit(lua_State* L) {
+// The standard functions that would end the program, or block past the script's
+// deadline where no instruction runs to notice it, give way to bounded ones.
+void ReplaceUnboundedFunctions(lua_State* L) {
   lua_getglobal(L, LUA_OSLIBNAME);
   if (lua_istable(L, -1)) {
     lua_pushcfunction(L, RefuseExit);
@@ -85,6 +89,13 @@ void ReplaceExit(lua_State* L) {
     lua_setfield(L, -2, "execute");
   }
   lua_pop(L, 1);
+  lua_getglobal(L, LUA_IOLIBNAME);
+  if (lua_istable(L, -1)) {
+    lua_pushcfunction(L, LuaBoundedPopen);
+    lua_setfield(L, -2, "popen");
+  }
+  lua_pop(L, 1);
+  InstallBoundedPatterns(L);
 }
 
 void SetHostGlobals(lua_State* L) {
@@ -116,7 +127,7 @@ bool LoadLocked(const std::string* path) {
   }
   g_state = L;
   OpenStandardLibraries(L);
-  ReplaceExit(L);
+  ReplaceUnboundedFunctions(L);
   luaopen_vesk(L);
   lua_pop(L, 1);
   SetHostGlobals(L);

@@ -28,6 +28,11 @@ std::chrono::milliseconds ScriptLimits::TimeLeft(lua_State* L) {
   return std::max(std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(left));
 }
 
+bool ScriptLimits::Armed(lua_State* L) {
+  const ScriptLimits* limits = LimitsOf(L);
+  return limits && limits->armed_;
+}
+
 int ScriptLimits::RaiseTooLong(lua_State* L) {
   // From now on every instruction fails, so an error caught by the script's own pcall is
   // raised again at the next instruction after it.

@@ -29,6 +29,8 @@ class ScriptLimits {
   // state does not allocate through limits. The count hook never runs while a function
   // of the host blocks (sleeping, waiting for a command), so those wait no longer.
   static std::chrono::milliseconds TimeLeft(lua_State* L);
+  // True while a deadline stands over the state's calls.
+  static bool Armed(lua_State* L);
   // Raises "script took too long" as the hook does, also at every later instruction.
   static int RaiseTooLong(lua_State* L);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws pictures of the real main window (empty, a batch under way, the format chooser,
-# the about box; in English and Simplified Chinese) on Qt's offscreen platform, from the
+# the about box, the options page; in English and Simplified Chinese) on Qt's offscreen platform, from the
 # release build, into docs/screenshots/ or the folder given, and the chooser scene at
 # twice the pixels as main-window-2x.png. No display is needed.
 # Usage: scripts/screenshots.sh [OUT_DIR]

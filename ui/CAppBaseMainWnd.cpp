@@ -20,6 +20,7 @@
 #include "ui/CAppMenu.h"
 #include "ui/DesktopNotification.h"
 #include "ui/FileDialogs.h"
+#include "ui/FolderField.h"
 #include "ui/LanguagePass.h"
 #include "ui/MainMenuEntries.h"
 #include "ui/ShellOpenAsync.h"
@@ -87,21 +88,7 @@ void CAppBaseMainWnd::BindBaseControls() {
     edit->SetReadOnly(true);
     edit->SetText(app::Settings().savepath.textValue);
   }
-  toolkit::CControlUI* selectButton = pm.FindControl("btnSelSavePath");
-  if (selectButton && m_pSavePathEdit) {
-    toolkit::CControlUI* edit = m_pSavePathEdit;
-    // Keeps the folder button inside the edit's right end whatever the window's width.
-    selectButton->OnSize += [edit](void* param) {
-      auto* button = static_cast<toolkit::CControlUI*>(param);
-      toolkit::UiRect rc = button->GetPos();
-      const toolkit::UiRect& box = edit->GetPos();
-      const int width = rc.GetWidth();
-      rc.right = box.right - 4;
-      rc.left = rc.right - width;
-      if (!(rc == button->GetPos())) button->SetPos(rc);
-      return false;
-    };
-  }
+  KeepButtonInsideEdit(pm.FindControl("btnSelSavePath"), m_pSavePathEdit);
   m_links.Bind(m_pNewVersion, nullptr);
 }
 
@@ -291,6 +278,7 @@ void CAppBaseMainWnd::ChooseOutputFolder() {
   if (m_pSavePathEdit) m_pSavePathEdit->SetText(folder);
   app::APPCONFIG& settings = app::Settings();
   settings.SetTextAndSave(settings.savepath, folder);
+  OnOutputFolderChanged(folder);
 }
 
 void CAppBaseMainWnd::OpenOutputFolder() { OpenInBackground(app::Settings().savepath.textValue); }

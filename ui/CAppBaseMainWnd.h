@@ -47,6 +47,11 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   virtual void CheckForUpdate();
   virtual void OpenHelpAddress();
   virtual void ShowOptions() {}
+  // The folder picker for the output folder; a picked folder is stored, shown in the
+  // convert page's field and handed to OnOutputFolderChanged.
+  void ChooseOutputFolder();
+  // Every other place that shows the output folder follows it from here.
+  virtual void OnOutputFolderChanged(const std::string& folder) { (void)folder; }
   virtual void ShowHelp();
   virtual void ShowHelpFile();
   virtual void ShareProduct() {}
@@ -104,7 +109,6 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   void BindBaseControls();
   void PrepareMainMenu(toolkit::CPaintManagerUI* menuManager);
   void SetTopmostFromMenu(bool topmost);
-  void ChooseOutputFolder();
   void OpenOutputFolder();
   void RestorePlacement();
   void SavePlacement();

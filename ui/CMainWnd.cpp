@@ -9,6 +9,7 @@
 #include "convert/ProbeServicePool.h"
 #include "net/FeedThreads.h"
 #include "net/HttpClient.h"
+#include "ui/CPageSettingUI.h"
 #include "ui/ShellOpenAsync.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CEditUI.h"
@@ -35,6 +36,7 @@ CMainWnd::~CMainWnd() { Shutdown(); }
 
 toolkit::CControlUI* CMainWnd::CreateControl(const std::string& tag) {
   if (!IsPageTag(tag)) return nullptr;
+  if (tag == "pageSetting") return new CPageSettingUI(&m_PaintManager);
   toolkit::LayoutPageCallback pages(&m_PaintManager);
   return pages.CreateControl(tag);
 }
@@ -57,6 +59,8 @@ void CMainWnd::BindControls() {
   chooser_->Bind(m_PaintManager);
   batch_->Bind(m_PaintManager);
   kept_ = std::make_unique<KeptQueue>(*jobs_, *rows_);
+  options_ = std::make_unique<OptionsPage>(*this);
+  options_->Bind(m_PaintManager);
   chooser_->StartRestore(WorkerTarget());
 }
 
@@ -141,6 +145,7 @@ void CMainWnd::Notify(toolkit::TNotifyUI& msg) {
     return;
   }
   if (msg.sType != toolkit::DUI_MSGTYPE_CLICK) return;
+  if (options_->OnNotify(msg)) return;
   const std::string name = msg.pSender->GetName();
   if (name == "btnAddFile" || name == "btnAddFileCenter") rows_->PickAndImport();
   else if (name == "cmbConverTo") chooser_->OpenChooser();
@@ -164,6 +169,7 @@ bool CMainWnd::EditHasFocus() const {
 
 bool CMainWnd::HandleShortcut(int key, int keyState) {
   if (!rows_) return CAppBaseMainWnd::HandleShortcut(key, keyState);
+  if (options_->HandleKey(key)) return true;
   const bool ctrl = keyState & toolkit::MK_CONTROL;
   // A shortcut whose button is not there now (an import or a batch runs) does nothing,
   // and the key goes nowhere else either.
@@ -207,6 +213,14 @@ bool CMainWnd::RunMenuCommand(const std::string& name) {
     return true;
   }
   return CAppBaseMainWnd::RunMenuCommand(name);
+}
+
+void CMainWnd::ShowOptions() {
+  if (options_) options_->Open();
+}
+
+void CMainWnd::OnOutputFolderChanged(const std::string& folder) {
+  if (options_) options_->ShowOutputFolder(folder);
 }
 
 void CMainWnd::Shutdown() {

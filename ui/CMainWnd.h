@@ -14,6 +14,7 @@
 #include "ui/JobRowMenu.h"
 #include "ui/JobRows.h"
 #include "ui/KeptQueue.h"
+#include "ui/OptionsPage.h"
 #include "ui/TargetChooser.h"
 
 namespace ui {
@@ -39,6 +40,9 @@ class CMainWnd : public CAppBaseMainWnd {
   void OpenMenuAtFocus() override;
   // The main menu's "retry failed", then the base's commands.
   bool RunMenuCommand(const std::string& name) override;
+  // The options page, one of the window's pages.
+  void ShowOptions() override;
+  void OnOutputFolderChanged(const std::string& folder) override;
 
   // Takes the window's workers down, in an order in which none of them can wait on the
   // window or touch what is already gone; then destroys the window. Interface thread;
@@ -48,6 +52,7 @@ class CMainWnd : public CAppBaseMainWnd {
   JobRows* Rows() { return rows_.get(); }
   TargetChooser* Chooser() { return chooser_.get(); }
   BatchControl* Batch() { return batch_.get(); }
+  OptionsPage* Options() { return options_.get(); }
   convert::JobList* Jobs() { return jobs_.get(); }
   KeptQueue* Kept() { return kept_.get(); }
 
@@ -74,6 +79,7 @@ class CMainWnd : public CAppBaseMainWnd {
   std::unique_ptr<BatchControl> batch_;
   std::unique_ptr<JobRowMenu> rowMenu_;
   std::unique_ptr<KeptQueue> kept_;
+  std::unique_ptr<OptionsPage> options_;
 };
 
 }  // namespace ui

@@ -138,6 +138,30 @@ TEST_F(ScriptHostTest, LanguageNameFollowsTheSystemLanguage) {
   else unsetenv("LC_ALL");
 }
 
+// io.popen runs its command until the script's deadline instead of handing over a pipe;
+// for the script it reads and closes as the standard one does.
+TEST_F(ScriptHostTest, PopenGivesTheCommandsOutputOrInputAndItsStatus) {
+  const std::string written = folder.File("written.txt");
+  ASSERT_TRUE(Load("local target = '" + written + "'\n" + R"lua(
+local reader = io.popen('printf "one\\ntwo"')
+check("lines", R(reader:read('l'), reader:read('l'), reader:read('l')), R("one", "two", nil))
+check("closed with the status", R(reader:close()), R(true, "exit", 0))
+check("failing command", R(io.popen('exit 3'):close()), R(nil, "exit", 3))
+check("killed command", R(io.popen('kill -9 $$'):close()), R(nil, "signal", 9))
+check("default mode", R(io.popen('echo hi'):read('a')), R("hi\n"))
+check("a file handle", R(io.type(io.popen('true'))), R("file"))
+check("bad mode", R(pcall(io.popen, 'true', 'rw')), R(false, "bad argument #2 to 'io.popen' (invalid mode)"))
+
+local writer = io.popen("cat > '" .. target .. "'", 'w')
+writer:write("kept ", 42)
+check("written input", R(writer:close()), R(true, "exit", 0))
+local file = io.open(target)
+check("command got the input", R(file:read('a')), R("kept 42"))
+file:close()
+)lua"));
+  ExpectChecksPassed();
+}
+
 TEST_F(ScriptHostTest, EveryBatchStartsWithAFreshState) {
   ASSERT_TRUE(Load("function getparam() leftover = 'from the last batch' end\n"));
   std::vector<std::string> results;

@@ -13,6 +13,7 @@
 #include "ui/toolkit/CDialogBuilder.h"
 #include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/COptionUI.h"
+#include "ui/toolkit/CTabLayoutUI.h"
 #include "ui/toolkit/CPaintManagerUI.h"
 #include "ui/toolkit/CScrollBarUI.h"
 #include "ui/toolkit/LayoutPageCallback.h"
@@ -112,6 +113,17 @@ TEST_F(SkinLayoutsTest, EveryControlTheProgramLooksUpIsThereAsTheKindItIsUsedAs)
       {"main.xml", "btnStart", "ButtonUI"},          {"main.xml", "lblSavePath", "LabelUI"},
       {"main.xml", "edtSavePath", "EditUI"},         {"main.xml", "btnSelSavePath", "ButtonUI"},
       {"main.xml", "btnOpenSavePath", "ButtonUI"},
+      // The options page, built into the main window too.
+      {"main.xml", "pageSetting", "OptionUI"},       {"main.xml", "lblSettingTitle", "LabelUI"},
+      {"main.xml", "btnThreadsLess", "ButtonUI"},    {"main.xml", "btnThreadsMore", "ButtonUI"},
+      {"main.xml", "lblThreadCount", "LabelUI"},     {"main.xml", "lblThreadRange", "LabelUI"},
+      {"main.xml", "edtSettingSavePath", "EditUI"},  {"main.xml", "btnSettingSelSavePath", "ButtonUI"},
+      {"main.xml", "btnSettingOpenSavePath", "ButtonUI"}, {"main.xml", "rowLanguages", "HorizontalLayoutUI"},
+      {"main.xml", "optPriorityNormal", "OptionUI"}, {"main.xml", "optPriorityLow", "OptionUI"},
+      {"main.xml", "optPriorityIdle", "OptionUI"},   {"main.xml", "chkSkipExisting", "CheckBoxUI"},
+      {"main.xml", "chkKeepFolders", "CheckBoxUI"},  {"main.xml", "optAfterNothing", "OptionUI"},
+      {"main.xml", "optAfterSuspend", "OptionUI"},   {"main.xml", "optAfterPowerOff", "OptionUI"},
+      {"main.xml", "btnSettingDone", "ButtonUI"},
       {"item.xml", "btnPreview", "ButtonUI"},        {"item.xml", "lblName", "LabelUI"},
       {"item.xml", "lblProgress", "ButtonUI"},       {"item.xml", "lblSrcType", "LabelUI"},
       {"item.xml", "lblSrcReslution", "LabelUI"},    {"item.xml", "lblSrcTime", "LabelUI"},
@@ -204,16 +216,30 @@ TEST_F(SkinLayoutsTest, StartStateIsTheOneTheWindowsExpect) {
   }
 }
 
-TEST_F(SkinLayoutsTest, ConvertPageSitsInTheTabSwitch) {
+TEST_F(SkinLayoutsTest, ConvertAndOptionsPagesSitInTheTabSwitchConvertFirst) {
   ASSERT_NE(Build("main.xml"), nullptr);
-  ASSERT_EQ(callback.pages.count("pageConvert"), 1u);
-  CControlUI* tabs = Find("tabSwitch");
+  auto* tabs = dynamic_cast<CTabLayoutUI*>(Find("tabSwitch"));
   ASSERT_NE(tabs, nullptr);
-  bool inside = false;
-  for (CControlUI* up = callback.pages["pageConvert"]; up && !inside; up = up->GetParent()) inside = up == tabs;
-  EXPECT_TRUE(inside);
-  // The page's controls are found through the main window's manager.
+  int index = 0;
+  for (const char* page : {"pageConvert", "pageSetting"}) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(callback.pages.count(page), 1u);
+    CControlUI* up = callback.pages[page];
+    while (up && up->GetParent() != tabs) up = up->GetParent();
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(tabs->GetItemIndex(up), index++);
+  }
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  // The pages' controls are found through the main window's manager.
   EXPECT_NE(Find("btnStart"), nullptr);
+  EXPECT_NE(Find("btnSettingDone"), nullptr);
+}
+
+TEST_F(SkinLayoutsTest, ALanguageChoiceIsAnOptionOfTheLanguageGroup) {
+  auto* choice = dynamic_cast<COptionUI*>(Build("optionLanguage.xml"));
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->GetGroup(), "settingLanguage");
+  EXPECT_GT(choice->GetFixedWidth(), 0);
 }
 
 TEST_F(SkinLayoutsTest, MainWindowHasItsSizeCaptionAndBars) {

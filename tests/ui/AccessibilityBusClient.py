@@ -90,6 +90,8 @@ def main():
                  "Choose the output folder", "Choose a format"):
         check(find(window, "push button", name) is not None, f"a push button named {name!r}")
     check(find(window, "text", "Output folder") is not None, "the output folder's field is named")
+    for name in ("Convert", "Options"):
+        check(find(window, "page tab", name) is not None, f"a page tab named {name!r}")
     check(jobs.name == "Files to convert", f"the job list is named, not {jobs.name!r}")
     for node in walk(window):
         role = node.getRoleName()
@@ -99,7 +101,9 @@ def main():
 
     # The chooser: opened, a category and a profile picked, all by actions.
     press(find(window, "push button", "Choose a format"))
-    chooser = wait_for(lambda: next((w for w in top_windows(app) if find(w, "page tab")), None), 15)
+    # The main window has page tabs of its own (convert, options); the chooser is the other window.
+    chooser = wait_for(lambda: next((w for w in top_windows(app) if w.name != window.name and find(w, "page tab")),
+                                    None), 15)
     if not check(chooser is not None, "the chooser opens with its tabs"):
         return 1
     check(find(chooser, "page tab list") is not None, "the chooser's tabs are a page tab list")

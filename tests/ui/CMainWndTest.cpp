@@ -205,7 +205,7 @@ TEST(CMainWndTest, TabWalksTheWindowAndMenusOpenAtTheFocusedControl) {
   ui_test::MainWindowFixture fixture({.language = "English"});
   std::vector<std::string> order;
   for (toolkit::CControlUI* stop : fixture.Window().GetPaintManager()->GetFocusOrder()) order.push_back(stop->GetName());
-  const std::vector<std::string> expected = {"btnLogo", "pageConvert", "menubtn", "minbtn", "maxbtn", "closebtn",
+  const std::vector<std::string> expected = {"btnLogo", "pageConvert", "pageSetting", "menubtn", "minbtn", "maxbtn", "closebtn",
                                              "btnAddFile", "btnAddFileCenter", "btnClear", "btnDel", "cmbConverTo",
                                              "btnOpenSavePath", "btnSelSavePath", "btnStart",
                                              "btnCheckUpdate"};

@@ -24,10 +24,17 @@ bool HasCjk(const std::string& utf8) {
   return false;
 }
 
+// The options page offers each pack under the pack's own name, which a reader of that
+// language has to find whatever language the window shows now.
+bool IsLanguageChoice(toolkit::CControlUI* control) {
+  return control->GetName().rfind("optLanguage", 0) == 0 && control->GetText() == control->GetUserData();
+}
+
 // "name: text" of every control below root whose text or tooltip holds a CJK character.
 void CollectCjk(toolkit::CControlUI* control, std::vector<std::string>& found) {
   if (!control) return;
-  if (HasCjk(control->GetText())) found.push_back(control->GetName() + ": " + control->GetText());
+  if (HasCjk(control->GetText()) && !IsLanguageChoice(control))
+    found.push_back(control->GetName() + ": " + control->GetText());
   if (HasCjk(control->GetToolTip())) found.push_back(control->GetName() + " (tip): " + control->GetToolTip());
   if (auto* list = dynamic_cast<toolkit::CListUI*>(control)) CollectCjk(list->GetHeader(), found);
   if (auto* container = dynamic_cast<toolkit::CContainerUI*>(control))

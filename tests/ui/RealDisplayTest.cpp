@@ -326,8 +326,8 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
   };
   RunOnDisplay(display.Name(), {"xdotool", "windowfocus", "--sync", window});
   const int alone = shownWindows();
-  // Logo, page tab, the four caption buttons, add: the eighth stop is the list.
-  keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Down", "Delete"});
+  // Logo, the convert and options tabs, the four caption buttons, add: the ninth stop is the list.
+  keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Down", "Delete"});
   // Clear, remove, then the format button.
   keys({"Tab", "Tab", "Tab", "Return"});
   EXPECT_GT(shownWindows(), alone) << "Enter on the format button opens the chooser";

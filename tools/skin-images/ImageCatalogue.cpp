@@ -74,6 +74,9 @@ std::vector<ImageCatalogue::Entry> ImageCatalogue::Entries() {
     entries.push_back({"logo.png", ToolIcons::Logo});
     entries.push_back({"skin_dot200.png", ToolIcons::NewVersionDot});
     entries.push_back({"pageConvert.png", ToolIcons::ConvertTab});
+    entries.push_back({"pageSetting.png", ToolIcons::SettingTab});
+    entries.push_back({"step_down.png", ToolIcons::StepDown});
+    entries.push_back({"step_up.png", ToolIcons::StepUp});
     entries.push_back({"hoverArrow.png", ToolIcons::TabArrow});
     entries.push_back({"new.png", ToolIcons::CheckUpdate});
     entries.push_back({"search.png", ToolIcons::Search});

@@ -97,6 +97,48 @@ QImage ToolIcons::ConvertTab() {
     return image;
 }
 
+QImage ToolIcons::SettingTab() {
+    QImage image = Drawing::Blank(24, 24);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A gear: eight teeth round a ring, the accent at its hub like the convert tab's.
+    const QPointF centre(12, 12);
+    QPainterPath gear;
+    constexpr int kTeeth = 8;
+    for (int tooth = 0; tooth < kTeeth * 2; ++tooth) {
+        const double radius = tooth % 2 == 0 ? 9.6 : 7.4;
+        for (double edge : {-0.5, 0.5}) {
+            const double angle = (tooth + edge) * M_PI / kTeeth;
+            const QPointF point(centre.x() + radius * qCos(angle), centre.y() + radius * qSin(angle));
+            if (gear.elementCount() == 0) gear.moveTo(point);
+            else gear.lineTo(point);
+        }
+    }
+    gear.closeSubpath();
+    QPainterPath hole;
+    hole.addEllipse(centre, 3.6, 3.6);
+    painter.fillPath(gear.subtracted(hole), Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::kAccent);
+    painter.drawEllipse(centre, 2.2, 2.2);
+    return image;
+}
+
+QImage ToolIcons::StepDown() {
+    QImage image = Drawing::Blank(12, 12);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(1.5, 5, 9, 2), palette::kLightText);
+    return image;
+}
+
+QImage ToolIcons::StepUp() {
+    QImage image = Drawing::Blank(12, 12);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(1.5, 5, 9, 2), palette::kLightText);
+    painter.fillRect(QRectF(5, 1.5, 2, 9), palette::kLightText);
+    return image;
+}
+
 QImage ToolIcons::TabArrow() {
     // A notch in the page colour that joins the selected tab to the page below it.
     QImage image = Drawing::Blank(14, 8);

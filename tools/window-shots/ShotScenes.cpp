@@ -169,4 +169,14 @@ bool ShootAboutBox(ShotSession& session, const std::string& file) {
   return saved;
 }
 
+bool ShootOptionsPage(ShotSession& session, const std::string& file) {
+  // Opened as the main menu's entry opens it, the keyboard on its first control.
+  session.Window().ShowOptions();
+  ui::OptionsPage* options = session.Window().Options();
+  if (!options || !options->IsShown()) return Complain(file, "the options page did not open");
+  const bool saved = Save(PictureOf({&session.Window()}), file);
+  options->Leave();
+  return saved;
+}
+
 }  // namespace window_shots

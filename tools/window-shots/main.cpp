@@ -35,6 +35,7 @@ constexpr Scene kScenes[] = {
     {"converting", window_shots::ShootBatchUnderWay},
     {"chooser", window_shots::ShootFormatChooser},
     {"about", window_shots::ShootAboutBox},
+    {"options", window_shots::ShootOptionsPage},
 };
 
 QtMessageHandler g_qtDefaultHandler = nullptr;
