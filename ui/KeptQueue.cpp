@@ -9,6 +9,13 @@
 
 namespace ui {
 
+namespace {
+
+// Also as a balloon: the start-up update check takes the status line a moment later.
+constexpr int kNoticeChannels = app::kNotifyStatusLine | app::kNotifyBalloon;
+
+}  // namespace
+
 KeptQueue::KeptQueue(convert::JobList& jobs, JobRows& rows, const std::string& path) : jobs_(jobs) {
   convert::QueueStore::Opened opened = convert::QueueStore::Open(path);
   switch (opened.state) {
@@ -18,11 +25,11 @@ KeptQueue::KeptQueue(convert::JobList& jobs, JobRows& rows, const std::string& p
       app::WriteLog("queue: " + path + " could not be read (" + opened.reason + "); moved to " + opened.asidePath);
       app::NotifyUser(app::FillIn(app::TextOr("status_queue_damaged", "上次的文件列表已损坏，无法读取，已另存为 %1；列表从空开始"),
                                   {opened.asidePath}),
-                      app::kNotifyStatusLine);
+                      kNoticeChannels);
       break;
     case convert::QueueStore::OpenState::kInUse:
       app::NotifyUser(app::TextOr("status_queue_in_use", "另一个正在运行的程序正在保存文件列表，本窗口的列表在退出后不会保留"),
-                      app::kNotifyStatusLine);
+                      kNoticeChannels);
       return;
     case convert::QueueStore::OpenState::kUnusable:
       app::WriteLog("queue: " + path + " cannot be kept: " + opened.reason);
