@@ -96,6 +96,23 @@ bool ReadRows(sqlite3* database, std::vector<KeptJob>& rows, std::string& reason
   return step == SQLITE_DONE;
 }
 
+// Failures that say nothing about the file's contents: the folder, the machine, or a
+// program of the user's holding the file. Such a file is never moved aside.
+bool NotTheFilesFault(sqlite3* database) {
+  switch (database ? sqlite3_errcode(database) : SQLITE_NOMEM) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Opens the file as our queue and reads its rows. False with the reason when the file is
 // there but is not a readable queue of ours; unusable is set when the failure is the
 // folder's (nothing to move aside).
@@ -106,13 +123,14 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
   if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     reason = ErrorOf(database);
-    unusable = sqlite3_errcode(database) == SQLITE_CANTOPEN || sqlite3_errcode(database) == SQLITE_READONLY;
+    unusable = NotTheFilesFault(database);
     return false;
   }
   std::string applicationId, version, tables;
   if (!QueryValue(database, "PRAGMA application_id", applicationId) || !QueryValue(database, "PRAGMA user_version", version) ||
       !QueryValue(database, "SELECT count(*) FROM sqlite_master", tables)) {
     reason = ErrorOf(database);
+    unusable = NotTheFilesFault(database);
     return false;
   }
   if (applicationId == "0" && version == "0" && tables == "0") {
@@ -132,9 +150,13 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
   std::string check;
   if (!QueryValue(database, "PRAGMA quick_check", check) || check != "ok") {
     reason = check.empty() ? ErrorOf(database) : check;
+    unusable = check.empty() && NotTheFilesFault(database);
     return false;
   }
-  if (!ReadRows(database, rows, reason)) return false;
+  if (!ReadRows(database, rows, reason)) {
+    unusable = NotTheFilesFault(database);
+    return false;
+  }
   // Only now that it is known to be ours: switching the journal writes to the file.
   std::string mode;
   if (!QueryValue(database, "PRAGMA journal_mode=WAL", mode) || mode != "wal") {

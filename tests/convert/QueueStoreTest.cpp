@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +189,28 @@ TEST_F(QueueStoreTest, AnUnreadableStoreIsMovedAsideAndANewOneBegun) {
     EXPECT_EQ(again.state, convert::QueueStore::OpenState::kKept);
     EXPECT_EQ(again.kept.size(), 1u);
   }
+}
+
+// A good queue another program holds (the user's sqlite3 shell, say) is not damaged: it
+// stays where it is, untouched, and this run keeps nothing.
+TEST_F(QueueStoreTest, AQueueHeldByAnotherProgramIsLeftAlone) {
+  {
+    convert::QueueStore::Opened opened = OpenStore();
+    convert::JobList jobs(target);
+    jobs.SetObserver(opened.store.get());
+    jobs.AddJob(NewJob("a.avi"));
+    jobs.SetObserver(nullptr);
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(StorePath().c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  convert::QueueStore::Opened held = OpenStore();
+  EXPECT_EQ(held.state, convert::QueueStore::OpenState::kUnusable) << held.reason;
+  EXPECT_EQ(held.store, nullptr);
+  EXPECT_EQ(Names(folder.File("state")).size(), 3u) << "queue, its journal and the lock; nothing moved aside";
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_EQ(OpenStore().kept.size(), 1u);
 }
 
 TEST_F(QueueStoreTest, ASecondCopyCannotTakeTheStoreUntilTheFirstHasLetItGo) {
