@@ -715,4 +715,30 @@ TEST_F(BatchSchedulerTest, AJobRetriedDuringABatchIsTakenByThatBatch) {
   EXPECT_EQ(inputs, (std::vector<std::string>{"b.avi", "a.avi"}));
 }
 
+// Stop, then Start: what was converted before the stop is not converted again.
+TEST_F(BatchSchedulerTest, StopThenStartConvertsOnlyWhatWasLeft) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  for (const char* name : {"in/a.avi", "in/b.avi", "in/c.avi"}) Add(jobs, name);
+  convert::BatchScheduler scheduler(jobs);
+  // The stop comes as the first job ends.
+  target.onMessage = [&](uint32_t message, intptr_t wParam, intptr_t) {
+    if (message == app::kMsgConvertEnd && wParam == 0) scheduler.Cancel();
+  };
+  const convert::BatchSummary stopped = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(stopped.converted, 1);
+  EXPECT_TRUE(stopped.cutShort);
+  target.onMessage = nullptr;
+  ASSERT_EQ(Runs(folder).size(), 1u);
+  const std::string first = Runs(folder)[0].at(1);
+
+  const convert::BatchSummary rest = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(rest.converted, 2);
+  std::multiset<std::string> inputs;
+  for (const auto& run : Runs(folder)) inputs.insert(run.at(1));
+  EXPECT_EQ(inputs.size(), 3u);
+  for (const char* name : {"in/a.avi", "in/b.avi", "in/c.avi"}) EXPECT_EQ(inputs.count(folder.File(name)), 1u) << name;
+  EXPECT_EQ(first, folder.File("in/a.avi"));
+}
+
 }  // namespace
