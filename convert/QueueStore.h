@@ -20,8 +20,7 @@
 
 #include "convert/JobListObserver.h"
 #include "convert/KeptJob.h"
-
-struct sqlite3;
+#include "convert/QueueFile.h"
 
 namespace convert {
 
@@ -60,22 +59,17 @@ class QueueStore : public JobListObserver {
   const std::string& Path() const { return path_; }
 
  private:
-  struct Change {
-    enum class Kind { kPut, kRemove, kClear } kind;
-    KeptJob job;  // kPut; kRemove uses job.key
-  };
-  QueueStore(std::string path, sqlite3* database, int lockFile);
-  void Queue(Change change);
+  QueueStore(std::string path, std::unique_ptr<QueueFile> file, int lockFile);
+  void Queue(QueueChange change);
   void WriteLoop();
-  bool Write(const std::vector<Change>& changes);
 
   const std::string path_;
-  sqlite3* database_;
+  std::unique_ptr<QueueFile> file_;  // the writer thread's alone once it runs
   const int lockFile_;
   std::mutex lock_;  // the queued changes and counters; never held while writing
   std::condition_variable wake_;
   std::condition_variable written_;
-  std::vector<Change> queued_;
+  std::vector<QueueChange> queued_;
   uint64_t queuedCount_ = 0;
   uint64_t writtenCount_ = 0;
   int flushers_ = 0;  // callers waiting in Flush: the writer does not linger for more
