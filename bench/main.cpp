@@ -17,6 +17,9 @@
 //   bench_convert estimate [--clips N] [--workers N] [--seconds S] [--rounds N]
 //     A mixed batch (long and short clips of two sizes) through the real scheduler: the
 //     remaining time it posted at a quarter and at half of its real run against its end.
+//   bench_convert queue-keep [--files N] [--rounds N]
+//     N files imported and converted in one batch (a converter that writes an empty file), with the kept
+//     queue and without it. Figures: kept / not kept, the store's size.
 //   bench_convert cli [--clips N] [--workers N] [--seconds S] [--rounds N]
 //     The built tovanix-cli against the commands it prints with --print-commands, run
 //     directly with the same parallelism. Figure: tovanix-cli / direct.
@@ -38,6 +41,7 @@
 #include "bench/ProbeBench.h"
 #include "bench/ProbeScaleBench.h"
 #include "bench/ProbeSide.h"
+#include "bench/QueueKeepBench.h"
 #include "bench/ServiceProbeBench.h"
 
 namespace {
@@ -50,6 +54,7 @@ int Usage() {
       "       bench_convert probe-scale [--sizes N,N,...]\n"
       "       bench_convert cli [--clips N] [--workers N] [--seconds S] [--rounds N]\n"
       "       bench_convert estimate [--clips N] [--workers N] [--seconds S] [--rounds N]\n"
+      "       bench_convert queue-keep [--files N] [--rounds N]\n"
       "The source tree (for data/) is found through TOVANIX_SOURCE, else the current folder.\n",
       stderr);
   return 2;
@@ -108,6 +113,10 @@ int main(int argc, char** argv) {
     return bench::RunCliBench(sourceRoot, static_cast<int>(option("--clips", 12)),
                               static_cast<int>(option("--workers", 3)), option("--seconds", 4),
                               static_cast<int>(option("--rounds", 5)));
+  }
+  if (mode == "queue-keep") {
+    return bench::RunQueueKeepBench(sourceRoot, static_cast<int>(option("--files", 10000)),
+                                    static_cast<int>(option("--rounds", 3)));
   }
   // The sides of the service measurements, started by "probe-service" and "probe-scale".
   for (auto path : {bench::ProbeSide::Path::kService, bench::ProbeSide::Path::kConverter}) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "app/APPCONFIG.h"
@@ -53,6 +54,9 @@ struct BatchScheduler::Batch {
   // and a job keeps its name from one batch to the next.
   std::mutex takeLock;
   OutputNames names;
+  // Jobs this batch has taken (under takeLock): a job set back to waiting while the batch
+  // runs (a retry) is found by a last look over the list, but no job runs twice.
+  std::unordered_set<const ConversionJob*> taken;
   std::atomic<int> converted{0};
   std::atomic<int> failed{0};
   std::atomic<int> stopped{0};
@@ -72,7 +76,10 @@ struct BatchScheduler::Batch {
   // Hands the estimate the jobs listed since it last looked: the batch takes them too.
   void AnnounceNewJobs(const JobList& jobs) {
     for (std::shared_ptr<ConversionJob> job; (job = jobs.JobAt(jobsAnnounced)); ++jobsAnnounced) {
-      if (job->State() == kJobWaiting) estimate.AddWaiting(job.get(), targetKey, KnownDuration(*job));
+      if (job->State() != kJobWaiting) continue;
+      // A retried or stopped job converts to what it was started with.
+      const std::optional<JobStart> start = job->StartedWith();
+      estimate.AddWaiting(job.get(), start ? TargetKey(start->target) : targetKey, KnownDuration(*job));
     }
   }
   // Folders of the kept tree whose killed runs' leftovers were cleared (under takeLock).
@@ -210,51 +217,85 @@ void BatchScheduler::Work(Batch& batch) {
   for (;;) {
     std::shared_ptr<ConversionJob> job;
     std::string outputPath;
+    JobStart start;
     {
       std::lock_guard<std::mutex> guard(batch.takeLock);
       if (stop_.Thrown()) {
-        if (jobs_.JobAt(static_cast<size_t>(batch.jobIndex.load()))) batch.cutShort.store(true);
+        if (WaitingJobLeft(batch)) batch.cutShort.store(true);
         break;
       }
-      const int32_t index = batch.jobIndex.fetch_add(1);
-      job = index >= 0 ? jobs_.JobAt(static_cast<size_t>(index)) : nullptr;
+      job = TakeNextWaiting(batch);
       if (!job) break;
-      std::string folder = batch.request.outputFolder;
+      // A job that ran before keeps what it was started with; a new one takes this batch's.
+      start = job->StartedWith().value_or(JobStart{batch.request.selection, batch.request.outputFolder});
+      std::string folder = start.outputFolder;
       if (batch.request.keepFolders && !folder.empty()) {
         folder = KeptTreeFolder(folder, *job);
-        if (folder != batch.request.outputFolder && batch.clearedFolders.insert(folder).second) {
-          PartialOutput::RemoveStaleLeftovers(folder, batch.request.selection.categoryTitle);
+        if (folder != start.outputFolder && batch.clearedFolders.insert(folder).second) {
+          PartialOutput::RemoveStaleLeftovers(folder, start.target.categoryTitle);
         }
       }
-      outputPath = batch.names.Claim(folder, job->path, batch.request.selection.categoryTitle);
+      outputPath = job->OutputPath().empty()
+                       ? batch.names.Claim(folder, job->path, start.target.categoryTitle)
+                       : batch.names.ClaimUnused(folder, job->path, start.target.categoryTitle);
     }
-    ConvertJob(batch, *job, outputPath);
+    if (start.outputFolder != batch.request.outputFolder) {
+      std::error_code ignored;
+      std::filesystem::create_directories(start.outputFolder, ignored);
+    }
+    ConvertJob(batch, *job, start, outputPath);
   }
   platform::UninitializeThreadServices();
 }
 
-bool BatchScheduler::LeaveWholeOutput(Batch& batch, ConversionJob& job, std::string& outputPath) {
+bool BatchScheduler::LeaveWholeOutput(Batch& batch, ConversionJob& job, const JobStart& start,
+                                      std::string& outputPath) {
   struct stat info;
   if (!batch.request.skipExisting || lstat(outputPath.c_str(), &info) != 0) return false;
   if (S_ISREG(info.st_mode) && IsWholeOutputOf(outputPath, job.path, &stop_)) return true;
   // Not the whole output (cut short, no media, shorter): kept, and the job writes beside it.
   const std::string folder = outputPath.substr(0, outputPath.rfind('/') + 1);
-  outputPath = batch.names.ClaimUnused(folder, job.path, batch.request.selection.categoryTitle);
+  outputPath = batch.names.ClaimUnused(folder, job.path, start.target.categoryTitle);
   return false;
 }
 
-void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::string& claimedPath) {
+std::shared_ptr<ConversionJob> BatchScheduler::TakeNextWaiting(Batch& batch) {
+  for (;;) {
+    const int32_t index = batch.jobIndex.fetch_add(1);
+    std::shared_ptr<ConversionJob> job = index >= 0 ? jobs_.JobAt(static_cast<size_t>(index)) : nullptr;
+    if (!job) break;
+    // Converted jobs stay converted and failed ones wait for a retry: a Start converts
+    // only what is left.
+    if (job->State() != kJobWaiting || !batch.taken.insert(job.get()).second) continue;
+    return job;
+  }
+  for (const auto& job : jobs_.Snapshot()) {
+    if (job->State() == kJobWaiting && batch.taken.insert(job.get()).second) return job;
+  }
+  return nullptr;
+}
+
+bool BatchScheduler::WaitingJobLeft(const Batch& batch) const {
+  for (const auto& job : jobs_.Snapshot()) {
+    if (job->State() == kJobWaiting && !batch.taken.count(job.get())) return true;
+  }
+  return false;
+}
+
+void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const JobStart& start, const std::string& claimedPath) {
   app::MessageTarget& target = jobs_.Target();
-  const EncParamInfo& selection = batch.request.selection;
+  const EncParamInfo& selection = start.target;
   // Taken just before a stop: the job never started, so it simply stays waiting.
   if (stop_.Thrown()) {
     batch.cutShort.store(true);
     return;
   }
+  job.SetStartedWith(start);
   std::string outputPath = claimedPath;
-  if (LeaveWholeOutput(batch, job, outputPath)) {
+  if (LeaveWholeOutput(batch, job, start, outputPath)) {
     batch.alreadyConverted.fetch_add(1);
     job.SetAlreadyConverted(outputPath);
+    jobs_.ReportChange(job);
     {
       // Nothing runs for it: it leaves the estimate without a measure.
       std::lock_guard<std::mutex> guard(batch.estimateLock);
@@ -270,10 +311,11 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
     return;
   }
   job.BeginConversion(outputPath);
+  jobs_.ReportChange(job);
   job.SetRemainingSeconds(-1);
   {
     std::lock_guard<std::mutex> guard(batch.estimateLock);
-    batch.estimate.Started(&job, batch.targetKey, KnownDuration(job), batch.Now());
+    batch.estimate.Started(&job, TargetKey(start.target), KnownDuration(job), batch.Now());
   }
   target.SendMessage(app::kMsgConvertBegin, 0, reinterpret_cast<intptr_t>(&job));
 
@@ -337,6 +379,7 @@ void BatchScheduler::ConvertJob(Batch& batch, ConversionJob& job, const std::str
     ReportEstimate(batch, true);
   }
   job.SetOutcome(outcome, result.exitStatus, outputPath, outcome == kJobWaiting ? std::string() : result.errorText);
+  jobs_.ReportChange(job);
   target.SendMessage(app::kMsgConvertEnd, 0, jobParameter);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
-// Converts every listed job in one batch: a batch thread loads the active script, starts
+// Converts the listed jobs that wait (never run, or stopped, or set back by a retry) in one
+// batch; converted and failed jobs are left alone. Each job converts to what it was first
+// started with (ConversionJob::StartedWith); a job never run takes the request's target and
+// output folder. Every state change is reported to the job list's observer.
+// In one batch: a batch thread loads the active script, starts
 // the workers and waits for them; each worker takes the next job index atomically until
 // the list is used up (jobs added meanwhile are converted too). The window learns of it
 // through the job list's message target:
@@ -22,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "convert/ConversionJob.h"
 #include "convert/EncParamInfo.h"
 #include "convert/StopSwitch.h"
 #include "platform/PowerAction.h"
@@ -29,7 +34,6 @@
 
 namespace convert {
 
-class ConversionJob;
 class JobList;
 class OutputNames;
 
@@ -94,14 +98,18 @@ class BatchScheduler {
   struct Batch;
   BatchSummary Run(const BatchRequest& request);
   void Work(Batch& batch);
-  void ConvertJob(Batch& batch, ConversionJob& job, const std::string& outputPath);
+  // The next waiting job in list order that this batch has not taken; null when none is
+  // left. Under the batch's take lock.
+  std::shared_ptr<ConversionJob> TakeNextWaiting(Batch& batch);
+  bool WaitingJobLeft(const Batch& batch) const;
+  void ConvertJob(Batch& batch, ConversionJob& job, const JobStart& start, const std::string& claimedPath);
   // Reckons the batch's remaining time anew and posts it when a second has passed since
   // the last post (or always); call with the batch's estimate lock held.
   void ReportEstimate(Batch& batch, bool always);
   // With skipping asked for and a file at the job's output name: true when that file is
   // the whole output (the job is then already converted); otherwise outputPath becomes a
   // name no file has yet.
-  bool LeaveWholeOutput(Batch& batch, ConversionJob& job, std::string& outputPath);
+  bool LeaveWholeOutput(Batch& batch, ConversionJob& job, const JobStart& start, std::string& outputPath);
 
   JobList& jobs_;
   std::atomic<bool> running_{false};

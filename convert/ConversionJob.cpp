@@ -137,4 +137,27 @@ std::string ConversionJob::ErrorText() const {
   return errorText_;
 }
 
+std::optional<JobStart> ConversionJob::StartedWith() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return startedWith_;
+}
+
+void ConversionJob::SetStartedWith(const JobStart& start) {
+  std::lock_guard<std::mutex> guard(lock_);
+  startedWith_ = start;
+}
+
+bool ConversionJob::Requeue(bool keepTarget) {
+  int expected = kJobFailed;
+  if (!state_.compare_exchange_strong(expected, kJobWaiting)) {
+    expected = kJobConverted;
+    if (!state_.compare_exchange_strong(expected, kJobWaiting)) return false;
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!keepTarget) startedWith_.reset();
+  exitStatus_ = 0;
+  errorText_.clear();
+  return true;
+}
+
 }  // namespace convert

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "convert/EncParamInfo.h"
 
 namespace convert {
 
@@ -30,6 +33,13 @@ struct FileIdentity {
   }
 };
 FileIdentity IdentityOfFile(const std::string& path);
+
+// What a job's conversion was first started with: a retried or continued job converts to
+// these, not to whatever the window shows at the time.
+struct JobStart {
+  EncParamInfo target;
+  std::string outputFolder;  // ends with "/"
+};
 
 class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
  public:
@@ -72,6 +82,20 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   double RemainingSeconds() const { return remainingSeconds_.load(); }
   void SetRemainingSeconds(double seconds) { remainingSeconds_.store(seconds); }
 
+  // Empty until a batch first takes the job (or after "convert again").
+  std::optional<JobStart> StartedWith() const;
+  void SetStartedWith(const JobStart& start);
+  // A converted or failed job waits again. keepTarget: a retry, converting to what it was
+  // started with; otherwise it takes the selection of the next batch. Its earlier output
+  // stays: the next one is given a name no file has (OutputNames::ClaimUnused). False
+  // when the job was not converted or failed.
+  bool Requeue(bool keepTarget);
+
+  // The job's place in the kept queue: unique in the list, rising in import order; 0 until
+  // the job list has given it one.
+  int64_t QueueKey() const { return queueKey_.load(); }
+  void SetQueueKey(int64_t key) { queueKey_.store(key); }
+
   // The window's row of this job; touched only on the interface thread.
   void* rowData = nullptr;
 
@@ -94,10 +118,12 @@ class ConversionJob : public std::enable_shared_from_this<ConversionJob> {
   int exitStatus_ = 0;
   std::string outputPath_;
   std::string errorText_;
+  std::optional<JobStart> startedWith_;
   std::atomic<int> state_{kJobWaiting};
   std::atomic<double> remainingSeconds_{-1};
   std::string importRoot_;
   bool alreadyConverted_ = false;
+  std::atomic<int64_t> queueKey_{0};
 };
 
 // Text after the name's last ".", upper case; empty without a ".".

@@ -62,7 +62,10 @@ bool JobList::Append(std::shared_ptr<ConversionJob> job, bool onlyIfNew) {
     std::lock_guard<std::mutex> guard(lock_);
     if (onlyIfNew && paths_.count(job->path) > 0) return false;
     Index(*job);
+    job->SetQueueKey(nextQueueKey_++);
     jobs_.push_back(job);
+    // Under the lock, so the kept queue sees additions and removals in their real order.
+    if (JobListObserver* observer = observer_.load()) observer->JobAdded(*job);
   }
   importCount_.fetch_add(1);
   // The job stays alive for the send even when the window removes it from the list
@@ -113,6 +116,7 @@ bool JobList::Remove(const ConversionJob* job) {
   removed = std::move(*found);
   jobs_.erase(found);
   Unindex(*removed);
+  if (JobListObserver* observer = observer_.load()) observer->JobRemoved(removed->QueueKey());
   return true;
 }
 
@@ -125,6 +129,37 @@ void JobList::Clear() {
   decltype(identities_)().swap(identities_);
   decltype(paths_)().swap(paths_);
   decltype(members_)().swap(members_);
+  if (JobListObserver* observer = observer_.load()) observer->ListCleared();
+}
+
+void JobList::AddKeptJobs(const std::vector<std::shared_ptr<ConversionJob>>& kept) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const auto& job : kept) {
+    if (!job) continue;
+    Index(*job);
+    nextQueueKey_ = std::max(nextQueueKey_, job->QueueKey() + 1);
+    if (job->QueueKey() <= 0) job->SetQueueKey(nextQueueKey_++);
+    jobs_.push_back(job);
+  }
+}
+
+void JobList::SetObserver(JobListObserver* observer) {
+  // Taken under the lock: once this returns, no addition still reports to the old one.
+  std::lock_guard<std::mutex> guard(lock_);
+  observer_.store(observer);
+}
+
+void JobList::ReportChange(const ConversionJob& job) {
+  // Under the lock: a job removed meanwhile (its batch still ending it) must not come back.
+  std::lock_guard<std::mutex> guard(lock_);
+  if (!members_.count(&job)) return;
+  if (JobListObserver* observer = observer_.load()) observer->JobChanged(job);
+}
+
+size_t JobList::CountInState(JobState state) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return static_cast<size_t>(
+      std::count_if(jobs_.begin(), jobs_.end(), [state](const auto& job) { return job->State() == state; }));
 }
 
 void JobList::ImportPaths(std::vector<std::string> paths) {

@@ -15,6 +15,7 @@
 
 #include "app/MessageTarget.h"
 #include "convert/ConversionJob.h"
+#include "convert/JobListObserver.h"
 #include "convert/ProbeQueue.h"
 
 namespace convert {
@@ -50,6 +51,18 @@ class JobList {
   bool Remove(const ConversionJob* job);
   void Clear();
 
+  // Jobs kept from an earlier run, appended in their order without telling the observer
+  // (the queue holds them already) and without a 1038: the caller makes their rows.
+  // Later additions get queue keys above theirs.
+  void AddKeptJobs(const std::vector<std::shared_ptr<ConversionJob>>& kept);
+  // The observer hears of every later change; null stops it. Set it before the list is
+  // used from other threads, or clear it before the observer goes.
+  void SetObserver(JobListObserver* observer);
+  // A job's state or target changed (the scheduler and the row menu call it).
+  void ReportChange(const ConversionJob& job);
+  // Listed jobs in this state.
+  size_t CountInState(JobState state) const;
+
   int ImportCount() const { return importCount_.load(); }
   void ResetImportCount() { importCount_.store(0); }
 
@@ -82,6 +95,8 @@ class JobList {
   // Listed paths, counted: a folder may list one path twice.
   std::unordered_map<std::string, int> paths_;
   std::atomic<int> importCount_{0};
+  int64_t nextQueueKey_ = 1;  // under lock_
+  std::atomic<JobListObserver*> observer_{nullptr};
   std::atomic<bool> cancelled_{false};
 
   struct Import {

@@ -1,12 +1,16 @@
 #include "convert/PartialOutput.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/Log.h"
@@ -92,6 +96,28 @@ void PartialOutput::RemoveStaleLeftovers(const std::string& folder, const std::s
     if (!IsOwnHiddenName(name, extension) || !entry->is_regular_file(error)) continue;
     const auto written = entry->last_write_time(error);
     if (!error && written < dayAgo) fs::remove(entry->path(), error);
+    error.clear();
+  }
+}
+
+void PartialOutput::RemoveLeftoversOf(const std::string& finalPath) {
+  namespace fs = std::filesystem;
+  const fs::path final(finalPath);
+  const std::string name = final.filename().string();
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  std::error_code error;
+  for (fs::directory_iterator entry(final.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+    const std::string hidden = entry->path().filename().string();
+    if (!IsOwnHiddenName(hidden, extension)) continue;
+    const size_t tag = hidden.rfind(".part-");
+    const std::string hiddenStem = hidden.substr(1, tag - 1);
+    // A long stem was cut to fit the name limit.
+    if (hiddenStem != stem && !(hidden.size() == kNameLimit && stem.rfind(hiddenStem, 0) == 0)) continue;
+    const pid_t pid = static_cast<pid_t>(std::atoll(hidden.c_str() + tag + 6));
+    if (pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    fs::remove(entry->path(), error);
     error.clear();
   }
 }

@@ -32,6 +32,10 @@ class PartialOutput {
   // Younger ones may belong to a conversion still running in another process.
   static void RemoveStaleLeftovers(const std::string& folder, const std::string& extension);
 
+  // Removes the hidden outputs made for this final path by processes that have ended: a
+  // conversion the program was killed in the middle of. A live process's file is its own.
+  static void RemoveLeftoversOf(const std::string& finalPath);
+
   // True for a file name this program makes for a hidden output with that extension.
   static bool IsOwnHiddenName(const std::string& name, const std::string& extension);
 

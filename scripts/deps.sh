@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev libx11-dev libxcb1-dev
   liblua5.3-dev libtinyxml2-dev libzip-dev zlib1g-dev
-  libcurl4-openssl-dev libssl-dev ca-certificates
+  libcurl4-openssl-dev libssl-dev ca-certificates libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   ffmpeg fonts-wqy-microhei fonts-dejavu-core xdg-utils busybox xvfb xdotool

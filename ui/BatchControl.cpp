@@ -14,6 +14,7 @@
 #include "convert/ConversionJob.h"
 #include "convert/RemainingTime.h"
 #include "ui/CAfterBatchWnd.h"
+#include "convert/JobList.h"
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/GuiMessageBoxService.h"
 #include "ui/JobRows.h"
@@ -80,6 +81,13 @@ void BatchControl::OnStartClicked() {
     Refuse(window_, app::TextOr("message_add_files_first", "请先添加需要转换的文件!"));
     return;
   }
+  // Converted jobs stay converted and failed ones wait for a retry: with nothing left, a
+  // Start says so rather than starting an empty batch.
+  if (jobs_.CountInState(convert::kJobWaiting) == 0) {
+    window_.SetStatusText(
+        NothingLeftText(jobs_.CountInState(convert::kJobConverted), jobs_.CountInState(convert::kJobFailed)));
+    return;
+  }
   // Without a target every output would get a name without an extension and fail.
   if (!target_.HasTarget()) {
     Refuse(window_, app::TextOr("message_choose_target_first", "请先选择输出格式!"));
@@ -102,6 +110,15 @@ void BatchControl::SetStartButtonStopping(bool stopping) {
   if (!startButton_) return;
   startButton_->SetText(stopping ? app::TextOr("btnStop", "停止转换") : app::TextOr("btnStart", "开始转换"));
   startButton_->SetToolTip(stopping ? app::TextOr("btnStop_tip", "停止正在进行的转换") : app::TextOr("btnStart_tip", "点击按钮，立即开始转换文档"));
+}
+
+std::string NothingLeftText(size_t converted, size_t failed) {
+  if (failed == 0) {
+    return app::FillIn(app::TextOr("status_nothing_left", "没有需要转换的文件：%1 个文件都已转换完成"),
+                       {std::to_string(converted)});
+  }
+  return app::FillIn(app::TextOr("status_nothing_left_failed", "没有需要转换的文件：%1 个已转换，%2 个转换失败（可在右键菜单中重试）"),
+                     {std::to_string(converted), std::to_string(failed)});
 }
 
 std::string BatchProgressText(int converted, int total, int percentSum) {

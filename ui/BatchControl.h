@@ -60,6 +60,7 @@ class BatchControl {
   void ShowProgress();
 
   CAppBaseMainWnd& window_;
+  convert::JobList& jobs_;
   JobRows& rows_;
   TargetChooser& target_;
   convert::BatchScheduler scheduler_;
@@ -77,6 +78,9 @@ class BatchControl {
   // before the next request and at the end, so no thread is left inside Qt's bus code.
   std::thread powerRequest_;
 };
+
+// A Start with no job waiting: how many are converted and failed, and that nothing runs.
+std::string NothingLeftText(size_t converted, size_t failed);
 
 // "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's
 // percentage (each listed job weighs the same).

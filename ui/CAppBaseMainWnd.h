@@ -83,7 +83,7 @@ class CAppBaseMainWnd : public toolkit::WindowImplBase {
   std::string StatusText() const;
   bool HasTray() const { return m_tray && m_tray->Shown(); }
   // Runs a main menu command by its element name ("menuAbout", ...); false for others.
-  bool RunMenuCommand(const std::string& name);
+  virtual bool RunMenuCommand(const std::string& name);
 
  protected:
   std::string GetWindowClassName() const override { return "VeskWindowBase"; }

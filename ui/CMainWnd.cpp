@@ -13,6 +13,7 @@
 #include "ui/ShellOpenAsync.h"
 #include "ui/toolkit/CControlUI.h"
 #include "ui/toolkit/CEditUI.h"
+#include "ui/toolkit/CListUI.h"
 #include "ui/toolkit/LayoutPageCallback.h"
 
 namespace ui {
@@ -53,9 +54,11 @@ void CMainWnd::BindControls() {
   rows_ = std::make_unique<JobRows>(*this, *jobs_, *imports_, selection_);
   chooser_ = std::make_unique<TargetChooser>(*this, *rows_, selection_);
   batch_ = std::make_unique<BatchControl>(*this, *jobs_, *rows_, *chooser_);
+  rowMenu_ = std::make_unique<JobRowMenu>(*this, *jobs_, *rows_, *batch_);
   rows_->Bind(m_PaintManager);
   chooser_->Bind(m_PaintManager);
   batch_->Bind(m_PaintManager);
+  kept_ = std::make_unique<KeptQueue>(*jobs_, *rows_);
   options_ = std::make_unique<OptionsPage>(*this);
   options_->Bind(m_PaintManager);
   chooser_->StartRestore(WorkerTarget());
@@ -122,8 +125,23 @@ toolkit::LRESULT CMainWnd::HandleMessage(uint32_t uMsg, toolkit::WPARAM wParam, 
 }
 
 void CMainWnd::Notify(toolkit::TNotifyUI& msg) {
+  // Read first: a main menu command may run a nested loop in which the menu that sent
+  // this closes and its controls go.
+  const std::string menuItem = msg.sType == "menuitem" && msg.pSender ? msg.pSender->GetName() : std::string();
   CAppBaseMainWnd::Notify(msg);
   if (!rows_ || !msg.pSender) return;
+  if (msg.sType == "menuinit" && msg.wParam == kRowMenuKind) {
+    rowMenu_->Prepare(reinterpret_cast<toolkit::CPaintManagerUI*>(msg.lParam));
+    return;
+  }
+  if (msg.sType == "menuitem") {
+    rowMenu_->Run(menuItem);
+    return;
+  }
+  if (msg.sType == toolkit::DUI_MSGTYPE_MENU) {
+    if (rows_->List() && msg.pSender->GetParent() && rows_->List()->GetItemIndex(msg.pSender) >= 0) rowMenu_->Open(false);
+    return;
+  }
   if (msg.sType == "typeselect") {
     chooser_->OnTypeSelect(reinterpret_cast<const char*>(msg.wParam),
                            reinterpret_cast<const convert::EncParamInfo*>(msg.lParam));
@@ -184,7 +202,20 @@ void CMainWnd::OpenMenuAtFocus() {
     chooser_->OpenChooser();
     return;
   }
+  if (focus && rows_ && focus == static_cast<toolkit::CControlUI*>(rows_->List()) && !rows_->SelectedJobs().empty()) {
+    rowMenu_->Open(true);
+    return;
+  }
   CAppBaseMainWnd::OpenMenuAtFocus();
+}
+
+bool CMainWnd::RunMenuCommand(const std::string& name) {
+  if (name == "menuRetryFailed" && rowMenu_) {
+    ShowFromTray();
+    rowMenu_->RetryAllFailed();
+    return true;
+  }
+  return CAppBaseMainWnd::RunMenuCommand(name);
 }
 
 void CMainWnd::ShowOptions() {
@@ -213,8 +244,11 @@ void CMainWnd::Shutdown() {
   net::WaitForFeedThreads();
   // 3. Join and free, newest user first.
   batch_.reset();
+  rowMenu_.reset();
   chooser_.reset();
   rows_.reset();
+  // After the batch (whose last changes it writes), before the job list it watches.
+  kept_.reset();
   jobs_.reset();
   imports_.reset();
   DestroyWindow();

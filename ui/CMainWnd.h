@@ -11,7 +11,9 @@
 #include "ui/BatchControl.h"
 #include "ui/CAppBaseMainWnd.h"
 #include "ui/ImportHandOver.h"
+#include "ui/JobRowMenu.h"
 #include "ui/JobRows.h"
+#include "ui/KeptQueue.h"
 #include "ui/OptionsPage.h"
 #include "ui/TargetChooser.h"
 
@@ -34,8 +36,10 @@ class CMainWnd : public CAppBaseMainWnd {
   // Ctrl+Return starts or stops; each does what its button does, and only while the
   // button is there to press.
   bool HandleShortcut(int key, int keyState) override;
-  // On the format button the menu is the format chooser.
+  // On the format button the menu is the format chooser; on the file list, the rows' menu.
   void OpenMenuAtFocus() override;
+  // The main menu's "retry failed", then the base's commands.
+  bool RunMenuCommand(const std::string& name) override;
   // The options page, one of the window's pages.
   void ShowOptions() override;
   void OnOutputFolderChanged(const std::string& folder) override;
@@ -50,6 +54,7 @@ class CMainWnd : public CAppBaseMainWnd {
   BatchControl* Batch() { return batch_.get(); }
   OptionsPage* Options() { return options_.get(); }
   convert::JobList* Jobs() { return jobs_.get(); }
+  KeptQueue* Kept() { return kept_.get(); }
 
  protected:
   toolkit::LRESULT OnCreate(uint32_t uMsg, toolkit::WPARAM wParam, toolkit::LPARAM lParam, bool& bHandled) override;
@@ -72,6 +77,8 @@ class CMainWnd : public CAppBaseMainWnd {
   std::unique_ptr<JobRows> rows_;
   std::unique_ptr<TargetChooser> chooser_;
   std::unique_ptr<BatchControl> batch_;
+  std::unique_ptr<JobRowMenu> rowMenu_;
+  std::unique_ptr<KeptQueue> kept_;
   std::unique_ptr<OptionsPage> options_;
 };
 

@@ -155,9 +155,34 @@ void JobRows::AddRow(convert::ConversionJob* job) {
   // A light row: the element alone, tagged with its job. Its controls come with the view.
   auto* row = new toolkit::CListContainerElementUI();
   row->SetTag(reinterpret_cast<uintptr_t>(job));
+  // A right click on the row asks for its menu.
+  row->SetContextMenuUsed(true);
   job->rowData = row;
   list_->InsertItem(list_->GetCount(), row, kJobRowHeight);
   jobs_.StartProbe(job);
+}
+
+void JobRows::AddKeptRows(const std::vector<std::shared_ptr<convert::ConversionJob>>& jobs) {
+  for (const auto& job : jobs) AddRow(job.get());
+  ShowListOrGuide();
+}
+
+std::vector<convert::ConversionJob*> JobRows::SelectedJobs() const {
+  std::vector<convert::ConversionJob*> selected;
+  if (!list_) return selected;
+  for (int index : list_->GetSelectedIndexes())
+    if (convert::ConversionJob* job = JobAt(index)) selected.push_back(job);
+  return selected;
+}
+
+void JobRows::RefreshRow(convert::ConversionJob* job) {
+  if (!jobs_.Contains(job)) return;
+  percents_.erase(job);
+  if (toolkit::CControlUI* row = FilledRowOf(job)) {
+    JobRowView::FillProgress(row, *job, -1);
+    JobRowView::FillTarget(row, *job, TargetOf(*job));
+  }
+  AnnounceRowOf(job);
 }
 
 void JobRows::OnRowsInView(int first, int last) {
@@ -241,9 +266,9 @@ void JobRows::OnProbeEnded(convert::ConversionJob* job) {
   }
 }
 
-const convert::EncParamInfo& JobRows::TargetOf(const convert::ConversionJob& job) const {
-  const auto ran = ranWith_.find(&job);
-  return ran != ranWith_.end() ? ran->second : selection_;
+convert::EncParamInfo JobRows::TargetOf(const convert::ConversionJob& job) const {
+  const std::optional<convert::JobStart> start = job.StartedWith();
+  return start ? start->target : selection_;
 }
 
 int JobRows::PercentOf(const convert::ConversionJob& job) const {
@@ -255,8 +280,8 @@ void JobRows::ApplySelection(const convert::EncParamInfo& profile) {
   // Light rows take the selection when they are filled; only built rows need it now.
   for (toolkit::CListContainerElementUI* row : filled_) {
     auto* job = reinterpret_cast<convert::ConversionJob*>(row->GetTag());
-    // A row that ran keeps the target it ran with.
-    if (job && !ranWith_.count(job)) JobRowView::FillTarget(row, *job, profile);
+    // A row that ran keeps the target it was started with.
+    if (job && !job->StartedWith()) JobRowView::FillTarget(row, *job, profile);
   }
 }
 
@@ -285,7 +310,6 @@ convert::ConversionJob* JobRows::JobOfControl(toolkit::CControlUI* control) cons
 void JobRows::ForgetRow(convert::ConversionJob* job, toolkit::CControlUI* row) {
   filled_.erase(dynamic_cast<toolkit::CListContainerElementUI*>(row));
   if (!job) return;
-  ranWith_.erase(job);
   percents_.erase(job);
   PreviewImages::Drop(*job);
   job->rowData = nullptr;
@@ -321,7 +345,6 @@ void JobRows::Clear() {
   }
   for (const auto& job : jobs_.Snapshot()) PreviewImages::Drop(*job);
   filled_.clear();
-  ranWith_.clear();
   percents_.clear();
   jobs_.Clear();
   if (list_) list_->RemoveAll();
@@ -358,10 +381,11 @@ void JobRows::ShowListOrGuide() {
 
 void JobRows::MarkConverting(convert::ConversionJob* job) {
   if (!jobs_.Contains(job)) return;
-  // The chooser is locked while a batch runs: the selection now is the job's target.
-  ranWith_[job] = selection_;
   percents_.erase(job);
-  if (toolkit::CControlUI* row = FilledRowOf(job)) JobRowView::FillProgress(row, *job, -1);
+  if (toolkit::CControlUI* row = FilledRowOf(job)) {
+    JobRowView::FillProgress(row, *job, -1);
+    JobRowView::FillTarget(row, *job, TargetOf(*job));
+  }
   AnnounceRowOf(job);
 }
 
@@ -376,8 +400,6 @@ void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
 void JobRows::MarkEnded(convert::ConversionJob* job) {
   if (!jobs_.Contains(job)) return;
   percents_.erase(job);
-  // Stopped: back to waiting for the next batch, which converts to the selection then.
-  if (job->State() == convert::kJobWaiting) ranWith_.erase(job);
   if (toolkit::CControlUI* row = FilledRowOf(job)) {
     JobRowView::FillProgress(row, *job, -1);
     JobRowView::FillTarget(row, *job, TargetOf(*job));
@@ -394,9 +416,12 @@ bool JobRows::HandleRowClick(toolkit::TNotifyUI& msg) {
   if (!msg.pSender || msg.pSender->GetName() != "lblProgress") return false;
   convert::ConversionJob* job = JobOfControl(msg.pSender);
   switch (static_cast<int>(msg.pSender->GetTag())) {
-    case convert::kJobConverted:
-      OpenInBackground(app::Settings().savepath.textValue);
+    case convert::kJobConverted: {
+      // The folder the job converted into, which need not be today's output folder.
+      const std::optional<convert::JobStart> start = job ? job->StartedWith() : std::nullopt;
+      OpenInBackground(start && !start->outputFolder.empty() ? start->outputFolder : app::Settings().savepath.textValue);
       break;
+    }
     case convert::kJobConverting:
       app::NotifyUser(app::TextOr("status_still_converting", "正在转换中，请稍候……"), app::kNotifyStatusLine);
       break;

@@ -52,6 +52,14 @@ class JobRows {
   void OnImportEnd(int added);
   int ImportsRunning() const { return importsRunning_; }
 
+  // Rows of jobs kept from the last run (already listed in the job list); their probes
+  // run again as for imported ones.
+  void AddKeptRows(const std::vector<std::shared_ptr<convert::ConversionJob>>& jobs);
+  // The jobs of the selected rows, top to bottom.
+  std::vector<convert::ConversionJob*> SelectedJobs() const;
+  // The job's state or target changed outside a batch (the row menu): its row shows it.
+  void RefreshRow(convert::ConversionJob* job);
+
   // Rows.
   void OnProbeEnded(convert::ConversionJob* job);
   void ApplySelection(const convert::EncParamInfo& profile);
@@ -92,8 +100,8 @@ class JobRows {
   convert::ConversionJob* JobAt(int index) const;
   // Tells a screen reader that the job's row has a new state or percentage.
   void AnnounceRowOf(const convert::ConversionJob* job);
-  // The target a row shows: the one its job ran with, else the current selection.
-  const convert::EncParamInfo& TargetOf(const convert::ConversionJob& job) const;
+  // The target a row shows: the one its job was started with, else the current selection.
+  convert::EncParamInfo TargetOf(const convert::ConversionJob& job) const;
   int PercentOf(const convert::ConversionJob& job) const;
   void ForgetRow(convert::ConversionJob* job, toolkit::CControlUI* row);
   void ShowListOrGuide();
@@ -119,8 +127,6 @@ class JobRows {
   std::string rowLayout_;
   // Rows with their controls built.
   std::unordered_set<toolkit::CListContainerElementUI*> filled_;
-  // Jobs that started converting, with the target they converted to.
-  std::unordered_map<const convert::ConversionJob*, convert::EncParamInfo> ranWith_;
   // Converting jobs' last percentage.
   std::unordered_map<const convert::ConversionJob*, int> percents_;
   QTimer takeTimer_;

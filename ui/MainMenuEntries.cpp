@@ -21,6 +21,7 @@ constexpr MenuText kMainMenuTexts[] = {
     {"menutxtUpdate", "menu_checkupdate", "检查更新"}, {"menutxtHome", "menu_home", "访问官网"},
     {"menutxtMailMe", "menu_mailme", "反馈邮件"},     {"menutxtExit", "menu_exit", "退出", "Ctrl+Q"},
     {"menutxtAbout", "menu_about", "关于"},    {"checkSkipExisting", "menu_skipexisting", "跳过已转换"},
+    {"menutxtRetryFailed", "menu_retry_failed", "重试失败的文件"},
 };
 
 std::string MainMenuText(const std::string& control) {

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -42,12 +43,14 @@ WindowSession::~WindowSession() {
   if (!folder_.empty()) RemoveFolder(folder_);
 }
 
-bool WindowSession::Open() {
+bool WindowSession::Open(double* shownMs) {
   if (!coreStarted_) return false;
+  const auto start = std::chrono::steady_clock::now();
   window_ = std::make_unique<BenchWindow>();
   if (!window_->Create(nullptr, "Tovanix", toolkit::UI_WNDSTYLE_FRAME, toolkit::WS_EX_ACCEPTFILES, 0, 0, 800, 500))
     return false;
   if (!RunUntil([this] { return window_->Shown() && window_->IsWindowVisible(); }, 10000)) return false;
+  if (shownMs) *shownMs = SecondsSince(start) * 1000;
   // The target's restore and the update check run once at start; let them finish so the
   // import is measured alone.
   RunFor(1000);

@@ -19,7 +19,8 @@ class WindowSession {
   WindowSession& operator=(const WindowSession&) = delete;
 
   // Creates the window and runs the loop until it is shown and its start-up work is done.
-  bool Open();
+  // shownMs: from the window's creation to its being shown.
+  bool Open(double* shownMs = nullptr);
   BenchWindow& Window() { return *window_; }
   // Clears the list as a user would: the clear button's question is answered yes.
   void ClearList();

@@ -9,6 +9,9 @@
 //     after Clear; a wheel step over the full list. --converter links the
 //     program folder's "ffmpeg" elsewhere (e.g. /bin/false: the window's own cost alone);
 //     --cap ends the wait for the probes (default 3600 s) and prints the rate they ended at.
+//   bench_window kept-start [--files N]
+//     The window started with a kept queue of N rows (default 10000): from its creation to
+//     its being shown with every kept row listed.
 //   bench_window previews [--files N] [--empty 1]
 //     N links to one 1920x1080 clip (default 1000), every probe ended, then the list paged
 //     through from the top to the end: resident memory before, on the way, after and at the
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "bench/window/ImportWindowBench.h"
+#include "bench/window/KeptStartBench.h"
 #include "bench/window/PreviewMemoryBench.h"
 #include "bench/window/TimedApplication.h"
 #include "platform/ChildProcess.h"
@@ -36,6 +40,7 @@ int Usage() {
       "usage: bench_window [all] [--files N] [--previews N] [--cap SECONDS]\n"
       "       bench_window import [--files N] [--converter PATH] [--cap SECONDS]\n"
       "       bench_window previews [--files N] [--empty 1]\n"
+      "       bench_window kept-start [--files N]\n"
       "The source tree (for data/) is found through TOVANIX_SOURCE, else the current folder.\n",
       stderr);
   return 2;
@@ -72,9 +77,10 @@ int main(int argc, char** argv) {
     worst = std::max(worst, RunPart({"previews", "--files", previews}));
     return worst;
   }
-  if (mode != "import" && mode != "previews") return Usage();
+  if (mode != "import" && mode != "previews" && mode != "kept-start") return Usage();
   bench::TimedApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  if (mode == "kept-start") return bench::RunKeptStartBench(sourceRoot, std::atoi(option("--files", "10000").c_str()));
   if (mode == "import") {
     return bench::RunImportWindowBench(application, sourceRoot, std::atoi(option("--files", "10000").c_str()),
                                        option("--converter", "/usr/bin/ffmpeg"),

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "app/APPCONFIG.h"
@@ -337,8 +338,9 @@ TEST_F(BatchSchedulerTest, FailuresAreReportedAsFailedWithTheConvertersWords) {
   }
   EXPECT_NE(convert::SummaryText(summary).find("2"), std::string::npos);
 
-  // A converter that ends with a non-zero status.
+  // A converter that ends with a non-zero status, both jobs retried.
   WriteRecordingConverter(folder, 1);
+  for (const auto& job : jobs.Snapshot()) ASSERT_TRUE(job->Requeue(true));
   summary = scheduler.RunBatch(Request(1));
   EXPECT_EQ(summary.failed, 2);
   EXPECT_EQ(jobs.JobAt(0)->ErrorText(), "converter says no");
@@ -490,7 +492,8 @@ TEST_F(BatchSchedulerTest, AFailedRunLeavesTheEarlierGoodOutputAndNoHiddenFile) 
   const std::string good = TestFolder::Read(folder.File("out/a.MP4"));
   ASSERT_FALSE(good.empty());
 
-  // The built-in size scaled to an impossible frame: the converter gives up.
+  // Converted again, to an impossible frame: the converter gives up.
+  ASSERT_TRUE(jobs.JobAt(0)->Requeue(false));
   const convert::BatchSummary summary = scheduler.RunBatch(Request(1, 0, "MP4", "99999999x99999999"));
   EXPECT_EQ(summary.failed, 1);
   EXPECT_EQ(jobs.JobAt(0)->State(), convert::kJobFailed);
@@ -784,6 +787,139 @@ TEST(BatchSummaryTextTest, CountsEachOutcomeInThePacksWordsOrTheBuiltInChinese) 
     for (const std::string& number : c.numbers) EXPECT_NE(text.find(number), std::string::npos) << text;
   }
   app::ResetLanguagesForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+// What a Start converts: the jobs that wait, each to what it was first started with.
+TEST_F(BatchSchedulerTest, AStartConvertsOnlyWhatIsLeftAndNeverOverwritesAConvertedOutput) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  struct Row {
+    const char* name;
+    convert::JobState before;
+    bool runs;
+  };
+  const Row rows[] = {{"done.avi", convert::kJobConverted, false},
+                      {"broken.avi", convert::kJobFailed, false},
+                      {"stopped.avi", convert::kJobWaiting, true},
+                      {"new.avi", convert::kJobWaiting, true}};
+  for (const Row& row : rows) {
+    auto job = Add(jobs, std::string("in/") + row.name);
+    if (row.before != convert::kJobWaiting) job->SetOutcome(row.before, 0, folder.File("out/x.MP4"), "");
+  }
+  folder.Write("out/done.MP4", "converted earlier");
+  convert::BatchScheduler scheduler(jobs);
+  const convert::BatchSummary first = scheduler.RunBatch(Request(2));
+  EXPECT_EQ(first.converted, 2);
+  std::set<std::string> inputs;
+  for (const auto& run : Runs(folder)) inputs.insert(run.at(1));
+  std::set<std::string> expected;
+  for (const Row& row : rows)
+    if (row.runs) expected.insert(folder.File(std::string("in/") + row.name));
+  EXPECT_EQ(inputs, expected);
+  EXPECT_EQ(TestFolder::Read(folder.File("out/done.MP4")), "converted earlier");
+  EXPECT_EQ(jobs.JobAt(1)->State(), convert::kJobFailed);
+
+  // A second Start after a finished batch converts nothing.
+  const size_t runsBefore = Runs(folder).size();
+  const convert::BatchSummary second = scheduler.RunBatch(Request(2));
+  EXPECT_EQ(second.converted + second.failed, 0);
+  EXPECT_EQ(Runs(folder).size(), runsBefore);
+  EXPECT_EQ(jobs.CountInState(convert::kJobWaiting), 0u);
+}
+
+// A retry converts to the target and folder its job was started with, whatever is chosen
+// now; "convert again" takes the current choice and keeps the earlier output.
+TEST_F(BatchSchedulerTest, ARetryUsesTheOriginalTargetAndConvertAgainKeepsTheEarlierOutput) {
+  WriteRecordingConverter(folder, 1);
+  convert::JobList jobs(target);
+  auto failed = Add(jobs, "in/a.avi");
+  auto converted = Add(jobs, "in/b.avi");
+  converted->SetStartedWith({Request(1).selection, folder.File("out/")});
+  converted->SetOutcome(convert::kJobConverted, 0, folder.File("out/b.MP4"), "");
+  folder.Write("out/b.MP4", "first output");
+  convert::BatchScheduler scheduler(jobs);
+  ASSERT_EQ(scheduler.RunBatch(Request(1, 0, "MP4")).failed, 1);
+  ASSERT_EQ(failed->StartedWith()->target.categoryTitle, "MP4");
+
+  WriteRecordingConverter(folder, 0);
+  ASSERT_TRUE(failed->Requeue(true));
+  ASSERT_TRUE(converted->Requeue(false));
+  convert::BatchRequest changed = Request(1, 1, "MP3");
+  changed.outputFolder = folder.File("elsewhere/");
+  EXPECT_EQ(scheduler.RunBatch(changed).converted, 2);
+  struct Expect {
+    std::shared_ptr<convert::ConversionJob> job;
+    std::string output;
+    std::string title;
+  };
+  for (const Expect& e : {Expect{failed, folder.File("out/a.MP4"), "MP4"},
+                          Expect{converted, folder.File("elsewhere/b.MP3"), "MP3"}}) {
+    SCOPED_TRACE(e.output);
+    EXPECT_EQ(e.job->State(), convert::kJobConverted);
+    EXPECT_EQ(e.job->OutputPath(), e.output);
+    EXPECT_EQ(e.job->StartedWith()->target.categoryTitle, e.title);
+    EXPECT_TRUE(std::filesystem::exists(e.output));
+  }
+  EXPECT_EQ(TestFolder::Read(folder.File("out/b.MP4")), "first output");
+
+  // Converted again to the same target: a new name, the earlier output stays.
+  ASSERT_TRUE(converted->Requeue(false));
+  scheduler.RunBatch(changed);
+  EXPECT_EQ(converted->OutputPath(), folder.File("elsewhere/b (2).MP3"));
+  EXPECT_EQ(FilesIn(folder.File("elsewhere/")), (std::vector<std::string>{"b (2).MP3", "b.MP3"}));
+}
+
+// A job retried while a batch runs, behind the batch's place in the list, is converted by
+// that batch once it reaches the end; no job runs twice.
+TEST_F(BatchSchedulerTest, AJobRetriedDuringABatchIsTakenByThatBatch) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  auto failed = Add(jobs, "in/a.avi");
+  failed->SetStartedWith({Request(1).selection, folder.File("out/")});
+  failed->SetOutcome(convert::kJobFailed, 1, folder.File("out/a.MP4"), "no");
+  Add(jobs, "in/b.avi");
+  target.onMessage = [&](uint32_t message, intptr_t wParam, intptr_t) {
+    if (message == app::kMsgConvertBegin && wParam == 0 && failed->State() == convert::kJobFailed) failed->Requeue(true);
+  };
+  convert::BatchScheduler scheduler(jobs);
+  const convert::BatchSummary summary = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(summary.converted, 2);
+  EXPECT_EQ(failed->State(), convert::kJobConverted);
+  std::vector<std::string> inputs;
+  for (const auto& m : target.Messages(app::kMsgConvertBegin)) {
+    if (m.wParam == 0) inputs.push_back(reinterpret_cast<convert::ConversionJob*>(m.lParam)->name);
+  }
+  EXPECT_EQ(inputs, (std::vector<std::string>{"b.avi", "a.avi"}));
+}
+
+// Stop, then Start: what was converted before the stop is not converted again.
+TEST_F(BatchSchedulerTest, StopThenStartConvertsOnlyWhatWasLeft) {
+  WriteRecordingConverter(folder);
+  convert::JobList jobs(target);
+  for (const char* name : {"in/a.avi", "in/b.avi", "in/c.avi"}) Add(jobs, name);
+  convert::BatchScheduler scheduler(jobs);
+  // The stop comes as the first job ends.
+  target.onMessage = [&](uint32_t message, intptr_t wParam, intptr_t) {
+    if (message == app::kMsgConvertEnd && wParam == 0) scheduler.Cancel();
+  };
+  const convert::BatchSummary stopped = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(stopped.converted, 1);
+  EXPECT_TRUE(stopped.cutShort);
+  target.onMessage = nullptr;
+  ASSERT_EQ(Runs(folder).size(), 1u);
+  const std::string first = Runs(folder)[0].at(1);
+
+  const convert::BatchSummary rest = scheduler.RunBatch(Request(1));
+  EXPECT_EQ(rest.converted, 2);
+  std::multiset<std::string> inputs;
+  for (const auto& run : Runs(folder)) inputs.insert(run.at(1));
+  EXPECT_EQ(inputs.size(), 3u);
+  for (const char* name : {"in/a.avi", "in/b.avi", "in/c.avi"}) EXPECT_EQ(inputs.count(folder.File(name)), 1u) << name;
+  EXPECT_EQ(first, folder.File("in/a.avi"));
 }
 
 }  // namespace

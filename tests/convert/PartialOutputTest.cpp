@@ -1,6 +1,7 @@
 #include "convert/PartialOutput.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -84,6 +85,47 @@ TEST(PartialOutputTest, AVeryLongNameStaysWithinTheFileSystemsLimitAndIsStillKno
   const std::string name = OwnHiddenName(std::string(300, 'x') + ".MP4");
   EXPECT_LE(name.size(), 255u);
   EXPECT_TRUE(convert::PartialOutput::IsOwnHiddenName(name, "MP4")) << name;
+}
+
+// The hidden name another process made for the final path; that process has ended.
+std::string HiddenNameOfAnEndedProcess(const std::string& finalPath) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string name = fs::path(convert::PartialOutput(finalPath).Path()).filename().string();
+    ssize_t written = write(pipe[1], name.data(), name.size());
+    _exit(written == static_cast<ssize_t>(name.size()) ? 0 : 1);
+  }
+  close(pipe[1]);
+  std::string name;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0;) name.append(buffer, static_cast<size_t>(n));
+  close(pipe[0]);
+  waitpid(child, nullptr, 0);
+  return name;
+}
+
+// A job that was converting when the program was killed: its hidden output goes when the
+// job is listed again, at once (not after a day); a live process's, other outputs' and a
+// user's own files stay.
+TEST(PartialOutputTest, TheLeftoverOfAKilledConversionGoesAndNothingElse) {
+  TestFolder folder;
+  const std::string final = folder.File("out/clip.MP4");
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {HiddenNameOfAnEndedProcess(final), true},
+      {fs::path(convert::PartialOutput(final).Path()).filename().string(), false},  // this process lives
+      {HiddenNameOfAnEndedProcess(folder.File("out/other.MP4")), false},
+      {HiddenNameOfAnEndedProcess(folder.File("out/clip.MKV")), false},
+      {".clip.part-1-2-00000000.MP4", false},
+      {"clip.MP4", false},
+  };
+  for (const Case& c : cases) folder.Write("out/" + c.name, "half");
+  convert::PartialOutput::RemoveLeftoversOf(final);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(folder.File("out/" + c.name)), !c.removed) << c.name;
 }
 
 }  // namespace

@@ -103,6 +103,54 @@ TEST_F(TovanixCliTest, FailuresAndWrongCommandLinesGiveNonZeroStatus) {
   EXPECT_NE(run.output.find("converter"), std::string::npos) << run.output;
 }
 
+// --retry N tries a failed file up to N more times, to the same target; a file that
+// keeps failing is tried N + 1 times and still fails the run.
+TEST_F(TovanixCliTest, RetryTriesAFailedFileAgainUpToTheGivenNumberOfTimes) {
+  // A stand-in converter: a file whose name starts with "always" always fails, any other
+  // fails its first run only.
+  std::filesystem::remove(folder.File("ffmpeg"));
+  folder.Write("ffmpeg",
+               "#!/bin/sh\n"
+               "d=$(dirname \"$0\")\n"
+               "out=; prev=; for a in \"$@\"; do out=$prev; prev=$a; done\n"
+               "n=$(basename \"$2\")\n"
+               "printf '%s\\n' \"$out\" >> \"$d/runs-$n\"\n"
+               "case \"$n\" in always*) echo 'always fails' >&2; exit 1;; esac\n"
+               "if [ ! -e \"$d/tried-$n\" ]; then touch \"$d/tried-$n\"; echo 'first run fails' >&2; exit 1; fi\n"
+               "printf written > \"$out\"\n");
+  std::filesystem::permissions(folder.File("ffmpeg"), std::filesystem::perms::owner_all);
+  struct Case {
+    std::string retries;
+    std::string file;
+    int status;
+    int runs;
+  } cases[] = {
+      {"0", "flaky.wav", 1, 1},
+      {"2", "flaky.wav", 0, 2},
+      {"2", "always.wav", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retries + " " + c.file);
+    std::filesystem::remove_all(folder.File("in"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("runs-", 0) == 0 || name.rfind("tried-", 0) == 0) std::filesystem::remove(entry.path());
+    }
+    folder.Write("in/" + c.file, "sound");
+    const CliRun run = Cli({"-q", "-t", "20011", "-o", "out", "--retry", c.retries, "in"});
+    EXPECT_EQ(run.status, c.status) << run.output;
+    std::istringstream runs(TestFolder::Read(folder.File("runs-" + c.file)));
+    int count = 0;
+    for (std::string output; std::getline(runs, output); ++count) {
+      // Every run writes towards the same output, in the folder it was first given.
+      EXPECT_EQ(output.rfind(folder.File("out/."), 0), 0u) << output;
+      EXPECT_NE(output.find(".MP3"), std::string::npos) << output;
+    }
+    EXPECT_EQ(count, c.runs);
+  }
+  EXPECT_EQ(Cli({"--retry", "x", "-t", "20011", "in"}).status, 2);
+}
+
 TEST_F(TovanixCliTest, VersionAndFileNamesWithTerminalControls) {
   const CliRun version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);

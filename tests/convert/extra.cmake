@@ -20,3 +20,9 @@ if(TARGET tovanix-probe)
   add_dependencies(test_convert probe_service_user)
   target_compile_definitions(test_convert PRIVATE PROBE_SERVICE_USER_PATH="$<TARGET_FILE:probe_service_user>")
 endif()
+
+# A batch that keeps its queue, for the test that kills it in the middle.
+add_executable(queue_batch_runner ${CMAKE_CURRENT_SOURCE_DIR}/convert/helpers/queue_batch_runner.cpp)
+target_link_libraries(queue_batch_runner PRIVATE tovanix_convert)
+add_dependencies(test_convert queue_batch_runner)
+target_compile_definitions(test_convert PRIVATE QUEUE_BATCH_RUNNER_PATH="$<TARGET_FILE:queue_batch_runner>")

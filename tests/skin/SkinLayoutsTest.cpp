@@ -139,6 +139,11 @@ TEST_F(SkinLayoutsTest, EveryControlTheProgramLooksUpIsThereAsTheKindItIsUsedAs)
       {"menu.xml", "menuEmailme", "ListContainerElementUI"},
       {"menu.xml", "menuExit", "ListContainerElementUI"},
       {"menu.xml", "menuAbout", "ListContainerElementUI"},
+      {"menu.xml", "menuRetryFailed", "ListContainerElementUI"},
+      {"menurow.xml", "menuRowAgain", "ListContainerElementUI"},
+      {"menurow.xml", "menuRowRetry", "ListContainerElementUI"},
+      {"menurow.xml", "menuRowOpenFolder", "ListContainerElementUI"},
+      {"menurow.xml", "menuRowRemove", "ListContainerElementUI"},
       {"menutype.xml", "btnPageVideo", "OptionUI"},  {"menutype.xml", "btnPageAudio", "OptionUI"},
       {"menutype.xml", "btnPageDevice", "OptionUI"}, {"menutype.xml", "listCatLeft", "ListUI"},
       {"menutype.xml", "listCatRight", "ListUI"},
@@ -312,11 +317,10 @@ TEST_F(SkinLayoutsTest, AboutBoxIsDraggedByItsTop36Pixels) {
   EXPECT_EQ(Find("lblCopyright")->GetPos().GetWidth(), 200);
 }
 
-TEST_F(SkinLayoutsTest, MenuIsAsTallAsItsRowsAndTheShadowRing) {
-  CControlUI* root = Build("menu.xml");
-  ASSERT_NE(root, nullptr);
+// A menu window is as tall as its rows and the shadow ring, and every row lies inside.
+void ExpectMenuFitsItsRows(CPaintManagerUI& manager, CControlUI* firstRow) {
   CListUI* list = nullptr;
-  for (CControlUI* control = Find("menuSetting"); control && !list; control = control->GetParent())
+  for (CControlUI* control = firstRow; control && !list; control = control->GetParent())
     list = dynamic_cast<CListUI*>(control);
   ASSERT_NE(list, nullptr);
   int rows = 0;
@@ -326,6 +330,16 @@ TEST_F(SkinLayoutsTest, MenuIsAsTallAsItsRowsAndTheShadowRing) {
   const UiRect visible{8, 8, 132, rows + 8};
   for (int i = 0; i < list->GetCount(); ++i)
     EXPECT_TRUE(IsInside(list->GetItemAt(i)->GetPos(), visible)) << "row " << i;
+}
+
+TEST_F(SkinLayoutsTest, MenuIsAsTallAsItsRowsAndTheShadowRing) {
+  ASSERT_NE(Build("menu.xml"), nullptr);
+  ExpectMenuFitsItsRows(manager, Find("menuSetting"));
+}
+
+TEST_F(SkinLayoutsTest, RowMenuIsAsTallAsItsRowsAndTheShadowRing) {
+  ASSERT_NE(Build("menurow.xml"), nullptr);
+  ExpectMenuFitsItsRows(manager, Find("menuRowAgain"));
 }
 
 TEST_F(SkinLayoutsTest, MainFontsAreTheOnesTheControlsIndex) {

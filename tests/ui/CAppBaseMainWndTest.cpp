@@ -203,7 +203,8 @@ TEST(CAppBaseMainWndTest, TheTrayMenuIsTheMainMenu) {
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> shown;
   for (QAction* action : menu->actions()) shown.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-  EXPECT_EQ(shown, (std::vector<std::string>{"Show window", "-", "Options", "Keep on top", "Skip existing", "-",
+  EXPECT_EQ(shown, (std::vector<std::string>{"Show window", "-", "Options", "Keep on top", "Skip existing",
+                                             "Retry failed files", "-",
                                              "Updates", "Home page", "Feedback", "-", "Exit", "-", "About"}));
   QAction* topmost = menu->findChild<QAction*>("checkTopmost");
   ASSERT_NE(topmost, nullptr);

@@ -107,7 +107,8 @@ TEST(CAppMenuTest, ArrowsWalkTheItemsAndEnterChoosesOne) {
   toolkit::CPaintManagerUI& pm = *menu->GetPaintManager();
   const auto hotItems = [&] {
     std::vector<std::string> names;
-    for (const char* name : {"menuSetting", "menuTopmost", "menuSkipExisting", "menuCheckUpdate", "menuViewHome",
+    for (const char* name : {"menuSetting", "menuTopmost", "menuSkipExisting", "menuRetryFailed",
+                             "menuCheckUpdate", "menuViewHome",
                              "menuEmailme", "menuExit", "menuAbout"}) {
       auto* row = dynamic_cast<toolkit::CListContainerElementUI*>(pm.FindControl(name));
       if (row && row->IsHot()) names.push_back(name);
@@ -119,8 +120,9 @@ TEST(CAppMenuTest, ArrowsWalkTheItemsAndEnterChoosesOne) {
     const char* hot;
   } steps[] = {
       {Qt::Key_Down, "menuSetting"}, {Qt::Key_Down, "menuTopmost"}, {Qt::Key_Down, "menuSkipExisting"},
-      {Qt::Key_Down, "menuCheckUpdate"}, {Qt::Key_Up, "menuSkipExisting"}, {Qt::Key_Up, "menuTopmost"},
-      {Qt::Key_End, "menuAbout"},    {Qt::Key_Down, "menuSetting"},
+      {Qt::Key_Down, "menuRetryFailed"}, {Qt::Key_Down, "menuCheckUpdate"}, {Qt::Key_Up, "menuRetryFailed"},
+      {Qt::Key_Up, "menuSkipExisting"}, {Qt::Key_Up, "menuTopmost"}, {Qt::Key_End, "menuAbout"},
+      {Qt::Key_Down, "menuSetting"},
       {Qt::Key_Up, "menuAbout"},     {Qt::Key_Up, "menuExit"},      {Qt::Key_Home, "menuSetting"},
       {Qt::Key_Down, "menuTopmost"},
   };
@@ -153,6 +155,7 @@ TEST(CAppMenuTest, AScreenReaderReadsAndPressesTheItems) {
   const std::vector<std::pair<QAccessible::Role, std::string>> expected = {
       {QAccessible::MenuItem, "Options"},   {QAccessible::MenuItem, "Keep on top"},
       {QAccessible::MenuItem, "Skip existing"},
+      {QAccessible::MenuItem, "Retry failed files"},
       {QAccessible::Separator, ""},         {QAccessible::MenuItem, "Updates"},
       {QAccessible::MenuItem, "Home page"}, {QAccessible::MenuItem, "Feedback"},
       {QAccessible::Separator, ""},         {QAccessible::MenuItem, "Exit (Ctrl+Q)"},

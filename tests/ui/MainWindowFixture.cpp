@@ -128,6 +128,26 @@ void MainWindowFixture::CreateWindow() {
   toolkit_test::PumpEvents();
 }
 
+void MainWindowFixture::RestartWindow() {
+  window_->Shutdown();
+  window_.reset();
+  toolkit_test::PumpEvents();
+  net::ResumeTransfers();
+  convert::ProbeServicePool::Shared().UseProgramFolder();
+  CreateWindow();
+}
+
+void MainWindowFixture::RightClick(toolkit::CControlUI* control) {
+  if (!control) return;
+  window_->GetPaintManager()->UpdateLayout();
+  const toolkit::UiPoint at = toolkit_test::Centre(control);
+  const toolkit::LPARAM point = toolkit::MakePointParam(at.x, at.y);
+  window_->HandleMessage(toolkit::WM_MOUSEMOVE, 0, point);
+  window_->HandleMessage(toolkit::WM_RBUTTONDOWN, 0, point);
+  window_->HandleMessage(toolkit::WM_RBUTTONUP, 0, point);
+  toolkit_test::PumpEvents();
+}
+
 toolkit::CControlUI* MainWindowFixture::Find(const std::string& name) {
   return window_->GetPaintManager()->FindControl(name);
 }

@@ -56,6 +56,9 @@ class MainWindowFixture {
   std::string OutputFolder() const { return folder_.Path() + "out/"; }
   std::string MediaFolder() const { return folder_.Path() + "media/"; }
   void CreateWindow();
+  // Closes the window as the program's end does and opens a new one in the same folder,
+  // as the next start of the program would.
+  void RestartWindow();
   // The command line of a window not created yet.
   void SetArguments(std::vector<std::string> arguments) { options_.arguments = std::move(arguments); }
 
@@ -68,6 +71,8 @@ class MainWindowFixture {
   // The name of the control with the keyboard focus; empty for none.
   std::string FocusName();
   void Click(const std::string& name) { Click(Find(name)); }
+  // A right click as the mouse gives it, at the control's centre.
+  void RightClick(toolkit::CControlUI* control);
   // The window as the user sees it.
   QImage Grab();
   bool SaveShot(const std::string& path);

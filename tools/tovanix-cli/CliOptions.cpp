@@ -48,6 +48,8 @@ std::string HelpText() {
          "                         once the batch has ended without a stop, count down a minute and ask\n"
          "                         logind to suspend or power off the machine; Ctrl-C cancels\n"
          "                         (default: nothing)\n"
+         "      --retry N          convert a file that failed again, up to N more times, to the same\n"
+         "                         target, options and output folder (default 0)\n"
          "      --print-commands   convert nothing: print each job's converter command as one JSON line\n"
          "                         {\"v\":1,\"id\":...,\"source\":...,\"output\":...,\"duration\":...,\"argv\":[...]}\n"
          "                         for another runner (GNU parallel, a cluster's job array); the output\n"
@@ -135,6 +137,12 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
         error = "--after is nothing, suspend or poweroff";
         return false;
       }
+    } else if (argument == "--retry") {
+      if (!value(text)) return false;
+      if (!ParseCount(text, options.retries)) {
+        error = "--retry needs a number";
+        return false;
+      }
     } else if (argument == "--") {
       options.inputs.insert(options.inputs.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
       break;
@@ -158,6 +166,10 @@ bool ParseOptions(const std::vector<std::string>& arguments, CliOptions& options
   }
   if (options.printCommands && (options.skipExisting || !options.priority.empty() || !options.after.empty())) {
     error = "--print-commands runs nothing: no --skip-existing, --priority or --after";
+    return false;
+  }
+  if (options.retries > 0 && options.printCommands) {
+    error = "--retry goes with a conversion, not with --print-commands";
     return false;
   }
   if (!options.pathMaps.empty() && !options.printCommands) {

@@ -25,6 +25,7 @@ struct CliOptions {
   bool keepFolders = false;         // --keep-folders (else the "keepfolders" setting)
   std::string priority;             // --priority normal|low|idle; empty: the "priority" setting
   std::string after;                // --after nothing|suspend|poweroff; empty: nothing
+  int retries = 0;                  // --retry N: a failed job is tried up to N more times
 };
 
 // Fills options from the arguments (without the program name). False with a message in

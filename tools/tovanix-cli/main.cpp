@@ -196,14 +196,23 @@ int main(int argc, char** argv) {
       std::printf("%zu file(s) to %s in %s\n", jobs.Count(), convert::DisplayText(selection).c_str(),
                   request.outputFolder.c_str());
       convert::BatchScheduler scheduler(jobs);
-      {
-        std::lock_guard<std::mutex> guard(batchLock);
-        if (!stopAsked.load() && scheduler.StartBatch(request)) runningBatch.store(&scheduler);
-      }
-      scheduler.Wait();
-      {
-        std::lock_guard<std::mutex> guard(batchLock);
-        runningBatch.store(nullptr);
+      for (int attempt = 0;; ++attempt) {
+        {
+          std::lock_guard<std::mutex> guard(batchLock);
+          if (!stopAsked.load() && scheduler.StartBatch(request)) runningBatch.store(&scheduler);
+        }
+        scheduler.Wait();
+        {
+          std::lock_guard<std::mutex> guard(batchLock);
+          runningBatch.store(nullptr);
+        }
+        if (attempt >= options.retries || stopAsked.load()) break;
+        // A failed job waits again with what it was started with; the next batch takes
+        // only those.
+        size_t retried = 0;
+        for (const auto& job : jobs.Snapshot()) retried += job->State() == convert::kJobFailed && job->Requeue(true);
+        if (retried == 0) break;
+        std::printf("retry  %zu failed file(s), attempt %d of %d\n", retried, attempt + 1, options.retries);
       }
       size_t converted = 0;
       for (size_t i = 0; i < jobs.Count(); ++i) converted += jobs.JobAt(i)->State() == convert::kJobConverted;
