@@ -41,7 +41,7 @@ void RequestPowerActionAndReport(platform::PowerAction action) {
 }  // namespace
 
 BatchControl::BatchControl(CAppBaseMainWnd& window, convert::JobList& jobs, JobRows& rows, TargetChooser& target)
-    : window_(window), rows_(rows), target_(target), scheduler_(jobs) {}
+    : window_(window), jobs_(jobs), rows_(rows), target_(target), scheduler_(jobs) {}
 
 BatchControl::~BatchControl() {
   // The window is closing: nothing happens to the machine behind the user's back.
