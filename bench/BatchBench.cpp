@@ -14,11 +14,6 @@
 #include "script/ScriptHost.h"
 
 namespace bench {
-namespace {
-
-constexpr int kProfileId = 10014;  // MP4, SD 480p
-
-}  // namespace
 
 int RunBatchBench(const std::string& sourceRoot, int clips, int workers, double seconds, int rounds) {
   const std::string folder = MakeProgramFolder(sourceRoot);
@@ -26,23 +21,8 @@ int RunBatchBench(const std::string& sourceRoot, int clips, int workers, double 
   std::filesystem::create_directories(folder + "direct");
   if (!MakeClipFolder(folder, clips, seconds)) return 1;
 
-  convert::CategoryList categories;
-  convert::ProfileList profiles;
-  convert::LoadProfiles(categories, profiles);
-  const convert::EncParamInfo* profile = convert::ProfileById(profiles, kProfileId);
-  if (!profile) return 1;
   convert::BatchRequest request;
-  request.selection = *profile;
-  request.selection.categoryTitle = convert::CategoryById(categories, profile->categoryId)->title;
-  request.selection.tab = convert::TabOfCategory(profile->categoryId);
-  request.outputFolder = folder + "engine/";
-  request.workerCount = workers;
-  {
-    app::APPCONFIG& settings = app::Settings();
-    std::lock_guard<std::mutex> guard(settings.lock);
-    settings.dataDirectory = folder + "data/";
-    settings.scripts = {app::ScriptEntry{"standard", "", "1", "", "", ""}};
-  }
+  if (!StandardBatchRequest(folder, folder + "engine/", workers, request)) return 1;
 
   ProbeStartingTarget target;
   convert::JobList jobs(target);

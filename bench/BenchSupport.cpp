@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/APPCONFIG.h"
 #include "app/PathHelpers.h"
+#include "convert/ProfileCatalogue.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileSystem.h"
 #include "tools/program-folder/PortableProgramFolder.h"
@@ -104,6 +106,26 @@ bool MakeClipFolder(const std::string& folder, int clips, double seconds) {
     std::snprintf(name, sizeof name, "clips/clip%02d.mp4", i);
     std::filesystem::copy_file(folder + "clips/clip00.mp4", folder + name);
   }
+  return true;
+}
+
+bool StandardBatchRequest(const std::string& folder, const std::string& outputFolder, int workers,
+                          convert::BatchRequest& request) {
+  constexpr int kProfileId = 10014;  // MP4, SD 480p
+  convert::CategoryList categories;
+  convert::ProfileList profiles;
+  convert::LoadProfiles(categories, profiles);
+  const convert::EncParamInfo* profile = convert::ProfileById(profiles, kProfileId);
+  if (!profile) return false;
+  request.selection = *profile;
+  request.selection.categoryTitle = convert::CategoryById(categories, profile->categoryId)->title;
+  request.selection.tab = convert::TabOfCategory(profile->categoryId);
+  request.outputFolder = outputFolder;
+  request.workerCount = workers;
+  app::APPCONFIG& settings = app::Settings();
+  std::lock_guard<std::mutex> guard(settings.lock);
+  settings.dataDirectory = folder + "data/";
+  settings.scripts = {app::ScriptEntry{"standard", "", "1", "", "", ""}};
   return true;
 }
 

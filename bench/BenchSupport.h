@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/BatchScheduler.h"
+
 namespace bench {
 
 // A fresh folder below the temporary directory, laid out like the program folder
@@ -27,6 +29,12 @@ bool MakeClipFolder(const std::string& folder, int clips, double seconds);
 // Runs the commands with at most `parallel` at a time, output discarded, like
 // "xargs -P". Returns the number that ended with status 0.
 int RunDirectly(const std::vector<std::vector<std::string>>& commands, int parallel);
+
+// A batch request converting to the shipped profile MP4 SD 480p into outputFolder with the
+// given number of workers, and the settings pointed at folder + "data/" with its
+// standard script (MakeProgramFolder's). False when the profile is not shipped.
+bool StandardBatchRequest(const std::string& folder, const std::string& outputFolder, int workers,
+                          convert::BatchRequest& request);
 
 double SecondsSince(std::chrono::steady_clock::time_point start);
 // Peak resident memory of this process so far, in KiB.

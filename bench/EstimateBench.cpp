@@ -19,8 +19,6 @@
 namespace bench {
 namespace {
 
-constexpr int kProfileId = 10014;  // MP4, SD 480p
-
 using Clock = std::chrono::steady_clock;
 
 // Starts the probes as the window does, and keeps every remaining time the batch posts
@@ -103,23 +101,8 @@ int RunEstimateBench(const std::string& sourceRoot, int clips, int workers, doub
     std::filesystem::remove(folder + "clips/seed-" + kind.name + "-" + kind.size + ".mp4");
   }
 
-  convert::CategoryList categories;
-  convert::ProfileList profiles;
-  convert::LoadProfiles(categories, profiles);
-  const convert::EncParamInfo* profile = convert::ProfileById(profiles, kProfileId);
-  if (!profile) return 1;
   convert::BatchRequest request;
-  request.selection = *profile;
-  request.selection.categoryTitle = convert::CategoryById(categories, profile->categoryId)->title;
-  request.selection.tab = convert::TabOfCategory(profile->categoryId);
-  request.outputFolder = folder + "out/";
-  request.workerCount = workers;
-  {
-    app::APPCONFIG& settings = app::Settings();
-    std::lock_guard<std::mutex> guard(settings.lock);
-    settings.dataDirectory = folder + "data/";
-    settings.scripts = {app::ScriptEntry{"standard", "", "1", "", "", ""}};
-  }
+  if (!StandardBatchRequest(folder, folder + "out/", workers, request)) return 1;
 
   EstimateRecorder target;
   convert::JobList jobs(target);

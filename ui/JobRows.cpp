@@ -379,15 +379,8 @@ void JobRows::ShowListOrGuide() {
   if (guide_ && guide_->IsVisible() == rows) guide_->SetVisible(!rows);
 }
 
-void JobRows::MarkConverting(convert::ConversionJob* job) {
-  if (!jobs_.Contains(job)) return;
-  percents_.erase(job);
-  if (toolkit::CControlUI* row = FilledRowOf(job)) {
-    JobRowView::FillProgress(row, *job, -1);
-    JobRowView::FillTarget(row, *job, TargetOf(*job));
-  }
-  AnnounceRowOf(job);
-}
+// A job that starts shows what a changed job shows: its state and the target it runs with.
+void JobRows::MarkConverting(convert::ConversionJob* job) { RefreshRow(job); }
 
 void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
   // Progress is posted and may arrive after the job was removed or has ended.
