@@ -379,7 +379,7 @@ void JobRows::ShowListOrGuide() {
   if (guide_ && guide_->IsVisible() == rows) guide_->SetVisible(!rows);
 }
 
-// A job that starts shows what a changed job shows: its state and the target it runs with.
+// A job that starts or ends shows what a changed job shows: its state and its target.
 void JobRows::MarkConverting(convert::ConversionJob* job) { RefreshRow(job); }
 
 void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
@@ -390,15 +390,7 @@ void JobRows::MarkProgress(convert::ConversionJob* job, int percent) {
   AnnounceRowOf(job);
 }
 
-void JobRows::MarkEnded(convert::ConversionJob* job) {
-  if (!jobs_.Contains(job)) return;
-  percents_.erase(job);
-  if (toolkit::CControlUI* row = FilledRowOf(job)) {
-    JobRowView::FillProgress(row, *job, -1);
-    JobRowView::FillTarget(row, *job, TargetOf(*job));
-  }
-  AnnounceRowOf(job);
-}
+void JobRows::MarkEnded(convert::ConversionJob* job) { RefreshRow(job); }
 
 void JobRows::SetBatchRunning(bool running) {
   if (removeButton_) removeButton_->SetVisible(!running);
