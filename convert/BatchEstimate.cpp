@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <queue>
+#include <utility>
+#include <vector>
 
 namespace convert {
 namespace {
@@ -28,7 +28,24 @@ constexpr double kFarOffSpeedUp = 4.0;
 
 }  // namespace
 
-BatchEstimate::BatchEstimate(int workerCount) : workerCount_(workerCount) {}
+BatchEstimate::BatchEstimate(int workerCount, double machineSlots)
+    : workerCount_(workerCount), machineSlots_(machineSlots > 0 ? machineSlots : std::max(1, workerCount)) {}
+
+double BatchEstimate::Share(int running) const {
+  return running <= machineSlots_ ? 1.0 : machineSlots_ / running;
+}
+
+void BatchEstimate::Advance(double now) {
+  if (lastAdvance_ >= 0 && now > lastAdvance_) {
+    int running = 0;
+    for (size_t i = firstPending_; i < jobs_.size(); ++i) running += jobs_[i].phase == Phase::kRunning;
+    const double gained = (now - lastAdvance_) * Share(running);
+    for (size_t i = firstPending_; i < jobs_.size(); ++i) {
+      if (jobs_[i].phase == Phase::kRunning) jobs_[i].effort += gained;
+    }
+  }
+  lastAdvance_ = std::max(lastAdvance_, now);
+}
 
 BatchEstimate::Job* BatchEstimate::Find(const void* job) {
   const auto found = index_.find(job);
@@ -48,6 +65,7 @@ void BatchEstimate::Started(const void* job, const std::string& target, double d
   AddWaiting(job, target, durationSeconds);
   // A job taken again after it ended (a retry) is pending once more.
   firstPending_ = std::min(firstPending_, index_.at(job));
+  Advance(now);
   Job& started = *Find(job);
   started.target = target;
   SetDuration(started, durationSeconds);
@@ -57,35 +75,42 @@ void BatchEstimate::Started(const void* job, const std::string& target, double d
   started.firstTime = started.lastTime = -1;
   started.pace = -1;
   started.shownEnd = started.remaining = -1;
+  started.effort = 0;
 }
 
 void BatchEstimate::Progressed(const void* job, double positionSeconds, double durationSeconds, double now) {
   Job* running = Find(job);
   if (!running || running->phase != Phase::kRunning) return;
+  Advance(now);
   SetDuration(*running, durationSeconds);
   if (positionSeconds < 0) return;
+  // The pace is media seconds per second of full share, as the targets' speeds are.
   if (running->firstTime < 0) {
     running->firstTime = now;
     running->firstPosition = positionSeconds;
-  } else if (now > running->lastTime) {
+    running->firstEffort = running->effort;
+  } else if (now > running->lastTime && running->effort > running->lastEffort) {
     if (running->pace > 0) {
-      const double recent = (positionSeconds - running->position) / (now - running->lastTime);
+      const double recent = (positionSeconds - running->position) / (running->effort - running->lastEffort);
       running->pace += (recent - running->pace) * (1.0 - std::exp(-(now - running->lastTime) / kOwnPaceFading));
-    } else if (now - running->firstTime >= kLeastOwnSpan && positionSeconds > running->firstPosition) {
-      running->pace = (positionSeconds - running->firstPosition) / (now - running->firstTime);
+    } else if (now - running->firstTime >= kLeastOwnSpan && positionSeconds > running->firstPosition &&
+               running->effort > running->firstEffort) {
+      running->pace = (positionSeconds - running->firstPosition) / (running->effort - running->firstEffort);
     }
   }
   running->position = positionSeconds;
   running->lastTime = now;
+  running->lastEffort = running->effort;
 }
 
 void BatchEstimate::Ended(const void* job, bool converted, double now) {
   Job* ended = Find(job);
   if (!ended || ended->phase == Phase::kDone) return;
+  Advance(now);
   if (converted && ended->phase == Phase::kRunning) {
     Measure& measure = done_[ended->target];
     measure.media += ended->duration > 0 ? ended->duration : ended->position;
-    measure.wall += now - ended->start;
+    measure.effort += ended->effort;
     ++measure.converted;
   }
   ended->phase = Phase::kDone;
@@ -104,7 +129,7 @@ double BatchEstimate::JobRemaining(const void* job) const {
 }
 
 double BatchEstimate::SpeedMeasured(const Measure& measure) {
-  return measure.media > 0 && measure.wall > 0 ? measure.media / measure.wall : -1;
+  return measure.media > 0 && measure.effort > 0 ? measure.media / measure.effort : -1;
 }
 
 double BatchEstimate::SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const {
@@ -116,7 +141,7 @@ double BatchEstimate::SpeedOf(const std::string& target, const std::unordered_ma
   Measure all;
   for (const auto& [name, measure] : measured) {
     all.media += measure.media;
-    all.wall += measure.wall;
+    all.effort += measure.effort;
     all.converted += measure.converted;
   }
   return SpeedMeasured(all);
@@ -125,7 +150,8 @@ double BatchEstimate::SpeedOf(const std::string& target, const std::unordered_ma
 double BatchEstimate::SpanSpeed(const Job& job) {
   if (job.firstTime < 0 || job.lastTime - job.firstTime < kLeastOwnSpan) return -1;
   const double media = job.position - job.firstPosition;
-  return media > 0 ? media / (job.lastTime - job.firstTime) : -1;
+  const double effort = job.lastEffort - job.firstEffort;
+  return media > 0 && effort > 0 ? media / effort : -1;
 }
 
 void BatchEstimate::SetDuration(Job& job, double durationSeconds) {
@@ -141,15 +167,13 @@ void BatchEstimate::SetDuration(Job& job, double durationSeconds) {
 
 double BatchEstimate::AverageDuration() const { return durationsKnown_ > 0 ? durationSum_ / durationsKnown_ : -1; }
 
-double BatchEstimate::RunningJobLeft(const Job& job, double targetSpeed, double averageDuration, double now) const {
+double BatchEstimate::RunningMediaLeft(const Job& job, double averageDuration) const {
   const double duration = job.duration > 0 ? job.duration : averageDuration;
   if (duration <= 0) return -1;
-  const double mediaLeft = std::max(0.0, duration - job.position);
-  if (const double own = job.pace; own > 0) {
-    // The converter has gone on since its last line.
-    return std::max(0.0, mediaLeft / own - (now - job.lastTime));
-  }
-  return targetSpeed > 0 ? mediaLeft / targetSpeed : -1;
+  double left = std::max(0.0, duration - job.position);
+  // The converter has gone on since its last line.
+  if (job.pace > 0 && job.firstTime >= 0) left = std::max(0.0, left - job.pace * (job.effort - job.lastEffort));
+  return left;
 }
 
 double BatchEstimate::Smooth(double shownEnd, double reckonedEnd, double now, double elapsed, double timeConstant) {
@@ -165,10 +189,11 @@ void BatchEstimate::Update(double now) {
   const double elapsed = lastUpdate_ < 0 ? 0 : now - lastUpdate_;
   lastUpdate_ = now;
   if (stopped_) return;
+  Advance(now);
   const double kept = std::exp(-std::max(0.0, elapsed) / kMeasureFading);
   for (auto& [target, measure] : done_) {
     measure.media *= kept;
-    measure.wall *= kept;
+    measure.effort *= kept;
   }
 
   // Jobs are taken in order: the ended ones at the front need no second look.
@@ -186,48 +211,78 @@ void BatchEstimate::Update(double now) {
     if (job.phase != Phase::kRunning || SpanSpeed(job) <= 0) continue;
     Measure& measure = measured[job.target];
     measure.media += job.position - job.firstPosition;
-    measure.wall += job.lastTime - job.firstTime;
+    measure.effort += job.lastEffort - job.firstEffort;
   }
   const double average = AverageDuration();
 
-  // The workers' free times, earliest first; the running jobs hold theirs.
-  std::priority_queue<double, std::vector<double>, std::greater<double>> workers;
-  bool known = workerCount_ > 0;
-  int running = 0;
+  // The rest of the batch played forward: the running jobs, then (withWaiting) the
+  // waiting ones in the order the batch takes them as workers come free; each at the
+  // share of the machine that the number running leaves it. Returns when the last one
+  // ends, and sets the running jobs' own ends; negative when a speed or duration is not
+  // known yet.
+  struct Playing {
+    Job* job;  // null for a waiting job
+    double mediaLeft;
+    double speed;  // media seconds per second of full share
+  };
+  const auto playForward = [&](bool withWaiting) {
+    std::vector<Playing> playing;
+    for (auto it = pending; it != jobs_.end(); ++it) {
+      Job& job = *it;
+      if (job.phase != Phase::kRunning) continue;
+      const double speed = job.pace > 0 ? job.pace : SpeedOf(job.target, measured);
+      const double left = RunningMediaLeft(job, average);
+      if (speed <= 0 || left < 0) return -1.0;
+      playing.push_back({&job, left, speed});
+    }
+    std::vector<Playing> waiting;
+    for (auto it = pending; withWaiting && it != jobs_.end(); ++it) {
+      if (it->phase != Phase::kWaiting) continue;
+      const double speed = SpeedOf(it->target, measured);
+      const double duration = it->duration > 0 ? it->duration : average;
+      if (speed <= 0 || duration <= 0) return -1.0;
+      waiting.push_back({nullptr, duration, speed});
+    }
+    size_t nextWaiting = 0;
+    while (static_cast<int>(playing.size()) < workerCount_ && nextWaiting < waiting.size())
+      playing.push_back(waiting[nextWaiting++]);
+    std::vector<std::pair<Job*, double>> ends;
+    double end = 0;
+    while (!playing.empty()) {
+      const double share = Share(static_cast<int>(playing.size()));
+      size_t first = 0;
+      for (size_t i = 1; i < playing.size(); ++i) {
+        if (playing[i].mediaLeft / playing[i].speed < playing[first].mediaLeft / playing[first].speed) first = i;
+      }
+      const double step = playing[first].mediaLeft / (playing[first].speed * share);
+      end += step;
+      for (Playing& p : playing) p.mediaLeft -= p.speed * share * step;
+      playing[first].mediaLeft = 0;
+      for (size_t i = 0; i < playing.size();) {
+        if (playing[i].mediaLeft > 1e-9) {
+          ++i;
+          continue;
+        }
+        if (playing[i].job) ends.emplace_back(playing[i].job, end);
+        playing.erase(playing.begin() + static_cast<std::ptrdiff_t>(i));
+        if (nextWaiting < waiting.size()) playing.push_back(waiting[nextWaiting++]);
+      }
+    }
+    for (const auto& [job, jobEnd] : ends) {
+      job->shownEnd = Smooth(job->shownEnd, now + jobEnd, now, elapsed, kJobTimeConstant);
+      job->remaining = job->shownEnd - now;
+    }
+    return end;
+  };
   for (auto it = pending; it != jobs_.end(); ++it) {
-    Job& job = *it;
-    if (job.phase != Phase::kRunning) continue;
-    ++running;
-    const double left = RunningJobLeft(job, SpeedOf(job.target, measured), average, now);
-    if (left < 0) {
-      known = false;
-      job.remaining = -1;
-      job.shownEnd = -1;
-      continue;
-    }
-    job.shownEnd = Smooth(job.shownEnd, now + left, now, elapsed, kJobTimeConstant);
-    job.remaining = job.shownEnd - now;
-    workers.push(left);
+    if (it->phase == Phase::kRunning) it->remaining = -1;
   }
-  for (int i = running; i < workerCount_; ++i) workers.push(0);
-
-  double end = 0;
-  for (auto it = pending; known && it != jobs_.end(); ++it) {
-    const Job& job = *it;
-    if (job.phase != Phase::kWaiting) continue;
-    const double speed = SpeedOf(job.target, measured);
-    const double duration = job.duration > 0 ? job.duration : average;
-    if (speed <= 0 || duration <= 0) {
-      known = false;
-      break;
-    }
-    const double free = workers.top();
-    workers.pop();
-    workers.push(free + duration / speed);
-  }
-  while (known && !workers.empty()) {
-    end = std::max(end, workers.top());
-    workers.pop();
+  double end = workerCount_ > 0 ? playForward(true) : -1;
+  // Without the waiting jobs' speed the batch has no end yet; its running jobs have theirs.
+  if (end < 0 && workerCount_ > 0) playForward(false);
+  const bool known = end >= 0;
+  for (auto it = pending; it != jobs_.end(); ++it) {
+    if (it->phase == Phase::kRunning && it->remaining < 0) it->shownEnd = -1;
   }
   if (!known) {
     remaining_ = -1;

@@ -1,11 +1,13 @@
 #pragma once
 // How long the rest of a batch takes, from what the batch itself has measured. The batch
 // tells it of its jobs (times in seconds on one steady clock, media in seconds); it
-// measures each target's speed as media seconds converted per wall second of one worker
-// while the batch's workers run side by side, and plays the rest of the batch forward:
-// each running job ends at its own pace, each waiting job goes, in the order the batch
-// takes them, to the worker that is free first, and the batch ends when its last worker
-// does (so one long clip at the end is not spread over idle workers). A job whose
+// measures each target's speed as media seconds converted per second of a job's full
+// share of the machine (while more jobs run than the machine has slots, each has less
+// than a full share), and plays the rest of the batch forward: each running job goes on
+// at its own pace, each waiting job goes, in the order the batch takes them, to the
+// worker that is free first, every job at the share the jobs running beside it leave
+// it, and the batch ends when its last worker does (so one long clip at the end is not
+// spread over idle workers, and goes faster once it runs alone). A job whose
 // duration is unknown counts at the batch's average. Before anything has been measured
 // there is no estimate. What it shows moves smoothly towards each new reckoning instead
 // of jumping with every progress line.
@@ -19,7 +21,11 @@ namespace convert {
 
 class BatchEstimate {
  public:
-  explicit BatchEstimate(int workerCount);
+  // machineSlots: how many jobs the machine runs side by side at full speed (its cores
+  // over the threads a converter uses); more jobs than that share it, each going slower,
+  // and as the batch's tail leaves fewer of them, each goes faster again. By default the
+  // machine has a slot for every worker: jobs never slow each other down.
+  explicit BatchEstimate(int workerCount, double machineSlots = 0);
 
   // A job the batch is still to take, in the order it takes them. durationSeconds is not
   // positive when unknown. The target names what the job converts to: jobs of different
@@ -57,35 +63,45 @@ class BatchEstimate {
     double pace = -1;  // its recent speed, once the lines span long enough
     double shownEnd = -1;  // the smoothed time the job ends at
     double remaining = -1;
+    // Seconds of the machine's full share the job has had: wall seconds while no more
+    // jobs ran than the machine has slots, fewer while more shared it.
+    double effort = 0;
+    double firstEffort = 0, lastEffort = 0;
   };
   struct Measure {
     double media = 0;
-    double wall = 0;
+    double effort = 0;  // seconds of full share
     int converted = 0;
   };
 
   Job* Find(const void* job);
-  // Media seconds per wall second of the measure; not positive until it says enough.
+  // The share of the machine each of k running jobs has (1: full speed).
+  double Share(int running) const;
+  // Brings the running jobs' effort up to now, at the share they had since the last call.
+  void Advance(double now);
+  // Media seconds per second of full share; not positive until it says enough.
   static double SpeedMeasured(const Measure& measure);
-  // Media seconds per wall second of one worker for the target; not positive when unknown.
+  // Media seconds per second of full share for the target; not positive when unknown.
   double SpeedOf(const std::string& target, const std::unordered_map<std::string, Measure>& measured) const;
   // The job's speed between its first and last progress lines, once they span long enough.
   static double SpanSpeed(const Job& job);
   // Keeps the sum of the known durations, so their average costs nothing to read.
   void SetDuration(Job& job, double durationSeconds);
   double AverageDuration() const;
-  // Seconds until a running job ends at the given speed (not positive: unknown).
-  double RunningJobLeft(const Job& job, double targetSpeed, double averageDuration, double now) const;
+  // Media seconds a running job has left (not positive: unknown), and its speed.
+  double RunningMediaLeft(const Job& job, double averageDuration) const;
   // The shown end moves towards the reckoned one, faster the further apart they are.
   static double Smooth(double shownEnd, double reckonedEnd, double now, double elapsed, double timeConstant);
 
   const int workerCount_;
+  const double machineSlots_;
+  double lastAdvance_ = -1;
   std::vector<Job> jobs_;
   std::unordered_map<const void*, size_t> index_;
   size_t firstPending_ = 0;  // jobs before it have all ended
   double durationSum_ = 0;
   int durationsKnown_ = 0;
-  // Converted jobs' media and wall seconds, per target.
+  // Converted jobs' media and effort seconds, per target.
   std::unordered_map<std::string, Measure> done_;
   bool stopped_ = false;
   double lastUpdate_ = -1;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +38,10 @@ namespace convert {
 namespace {
 
 // Jobs of one category title and resolution convert at one speed.
+// How many converters the machine runs side by side at full speed: each is given two
+// threads (" -threads 2 "); more than that share the cores and each goes slower.
+double MachineSlots() { return std::max(1.0, std::thread::hardware_concurrency() / 2.0); }
+
 std::string TargetKey(const EncParamInfo& target) { return target.categoryTitle + " " + target.resolution; }
 
 double KnownDuration(const ConversionJob& job) {
@@ -47,7 +52,7 @@ double KnownDuration(const ConversionJob& job) {
 
 struct BatchScheduler::Batch {
   explicit Batch(const JobList& jobs, const BatchRequest& r)
-      : request(r), names(jobs), estimate(r.workerCount), targetKey(TargetKey(r.selection)) {}
+      : request(r), names(jobs), estimate(r.workerCount, MachineSlots()), targetKey(TargetKey(r.selection)) {}
   const BatchRequest request;
   std::atomic<int32_t> jobIndex{0};
   // Taking an index and naming its output happen together, so names follow list order

@@ -20,7 +20,7 @@ struct Step {
 
 class Feeder {
  public:
-  explicit Feeder(int workers) : estimate(workers) {}
+  explicit Feeder(int workers, double machineSlots = 0) : estimate(workers, machineSlots) {}
   const void* Key(const std::string& name) { return &keys_[name]; }
   void Feed(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
@@ -124,6 +124,35 @@ TEST(BatchEstimateTest, ReckonsTheBatchsEndFromEachTargetsMeasuredSpeed) {
     if (!c.job) continue;
     if (c.jobRemaining < 0) EXPECT_LT(feeder.estimate.JobRemaining(feeder.Key(c.job)), 0);
     else EXPECT_NEAR(feeder.estimate.JobRemaining(feeder.Key(c.job)), c.jobRemaining, 0.01);
+  }
+}
+
+// Three clips of 10, 20 and 30 s start together and go 1 media s a second each. On a
+// machine with a slot for each, the last ends 26 s later. On one with a single slot the
+// three share it: each is then 3 media s a second on its own, and as the shorter ones end
+// the rest speed up: 6 s at a third each, 10 media s at a half (6.67 s), 10 alone (3.33 s).
+TEST(BatchEstimateTest, JobsSharingTheMachineGoFasterAsTheOthersEnd) {
+  const std::vector<Step> steps = {
+      {'s', "a", "MP4", 10, 0, 0},      {'s', "b", "MP4", 20, 0, 0},      {'s', "c", "MP4", 30, 0, 0},
+      {'p', "a", nullptr, 1, 0, 1},     {'p', "b", nullptr, 1, 0, 1},     {'p', "c", nullptr, 1, 0, 1},
+      {'p', "a", nullptr, 4, 0, 4},     {'p', "b", nullptr, 4, 0, 4},     {'p', "c", nullptr, 4, 0, 4},
+  };
+  struct Case {
+    const char* name;
+    double machineSlots;
+    double remaining, first, last;
+  } cases[] = {
+      {"a slot for every worker", 0, 26, 6, 26},
+      {"one slot shared by three", 1, 16, 6, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Feeder feeder(3, c.machineSlots);
+    feeder.Feed(steps);
+    feeder.estimate.Update(4);
+    EXPECT_NEAR(feeder.estimate.Remaining(), c.remaining, 0.01);
+    EXPECT_NEAR(feeder.estimate.JobRemaining(feeder.Key("a")), c.first, 0.01);
+    EXPECT_NEAR(feeder.estimate.JobRemaining(feeder.Key("c")), c.last, 0.01);
   }
 }
 

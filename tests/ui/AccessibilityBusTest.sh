@@ -25,6 +25,16 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 
+# A program folder of its own: what the program keeps beside itself (its kept queue, the
+# log) starts empty every run, and a run never meets rows an earlier one left.
+mkdir -p "$work/program"
+cp "$program" "$work/program/tovanix"
+built=$(cd "$(dirname "$program")" && pwd)
+for item in data lang ffmpeg tovanix-probe; do
+  if [ -e "$built/$item" ]; then ln -s "$built/$item" "$work/program/$item"; fi
+done
+program="$work/program/tovanix"
+
 mkdir -p "$work/out" "$work/runtime" "$work/config/Local AppWizard-Generated Applications" "$work/media"
 chmod 700 "$work/runtime"
 printf '[main]\nsavepath=%s/out/\nlanguage=English\n' "$work" \
