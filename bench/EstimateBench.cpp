@@ -110,9 +110,17 @@ int RunEstimateBench(const std::string& sourceRoot, int clips, int workers, doub
   jobs.ImportPaths({folder + "clips"});
   jobs.WaitForImports();
   jobs.WaitForProbes();
+  // Every other clip goes to a second target, as a continued or retried job keeps its
+  // own: the batch holds two targets, each at its own speed.
+  convert::JobStart second{request.selection, request.outputFolder};
+  second.target.resolution = "1280x720";
+  size_t index = 0;
+  for (const auto& job : jobs.Snapshot()) {
+    if (index++ % 2) job->SetStartedWith(second);
+  }
 
   std::printf("estimate: %d clips (%.0f s of media: long %.0f s at 640x360, mid and short at 1280x720 and 640x360), "
-              "MP4 480p, %d workers\n",
+              "MP4 480p and 720p, %d workers\n",
               clips, mediaSeconds, longSeconds, workers);
   convert::BatchScheduler scheduler(jobs);
   std::vector<double> quarterErrors, halfErrors;
