@@ -166,8 +166,6 @@ void AppendReplacement(lua_State* L, PatternMatcher& matcher, luaL_Buffer& buffe
   luaL_addvalue(&buffer);
 }
 
-}  // namespace
-
 int LuaBoundedFind(lua_State* L) { return FindOrMatch(L, true); }
 
 int LuaBoundedMatch(lua_State* L) { return FindOrMatch(L, false); }
@@ -224,6 +222,8 @@ int LuaBoundedGsub(lua_State* L) {
   lua_pushinteger(L, count);
   return 2;
 }
+
+}  // namespace
 
 void InstallBoundedPatterns(lua_State* L) {
   static const luaL_Reg functions[] = {

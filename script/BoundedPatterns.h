@@ -10,9 +10,4 @@ namespace script {
 // Puts the four functions into the string table (and so into every string's methods).
 void InstallBoundedPatterns(lua_State* L);
 
-int LuaBoundedFind(lua_State* L);
-int LuaBoundedMatch(lua_State* L);
-int LuaBoundedGmatch(lua_State* L);
-int LuaBoundedGsub(lua_State* L);
-
 }  // namespace script

@@ -30,9 +30,6 @@ class PatternMatcher {
   int PushCaptures(const char* s, const char* e);
   // Pushes capture i (the whole match as capture 0 when there are none).
   void PushCapture(int i, const char* s, const char* e);
-  int CaptureCount() const { return level_; }
-
-  const char* SubjectBegin() const { return subject_; }
   const char* SubjectEnd() const { return subjectEnd_; }
 
  private:
