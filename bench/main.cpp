@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
   if (mode == "probe-scale") return bench::RunProbeScaleBench(sourceRoot, sizesOption("--sizes", "1000,3000,10000"));
   if (mode == "estimate") {
     return bench::RunEstimateBench(sourceRoot, static_cast<int>(option("--clips", 12)),
-                                   static_cast<int>(option("--workers", 3)), option("--seconds", 30),
-                                   static_cast<int>(option("--rounds", 3)));
+                                   static_cast<int>(option("--workers", 3)), option("--seconds", 60),
+                                   static_cast<int>(option("--rounds", 5)));
   }
   if (mode == "cli") {
     return bench::RunCliBench(sourceRoot, static_cast<int>(option("--clips", 12)),

@@ -14,11 +14,11 @@ namespace {
 constexpr double kLeastOwnSpan = 2.0;
 constexpr double kOwnPaceFading = 5.0;
 // How quickly the shown ends follow a new reckoning: about two thirds of the way after
-// this many seconds. The batch's moves slowly (its reckoning swings as jobs start and
-// end); a single job's only takes the edge off, its pace being smoothed already. A
+// this many seconds. The batch's takes the swings off its reckoning as jobs start and
+// end; a single job's only takes the edge off, its pace being smoothed already. A
 // reckoning more than twice or less than half of what is shown is followed four times
 // as fast: that is no swing but an early guess put right.
-constexpr double kBatchTimeConstant = 8.0;
+constexpr double kBatchTimeConstant = 3.0;
 constexpr double kJobTimeConstant = 1.0;
 constexpr double kFarOff = 2.0;
 // The converted jobs' measure fades with this time constant (wall seconds): a machine
@@ -201,17 +201,19 @@ void BatchEstimate::Update(double now) {
   const auto pending = jobs_.begin() + static_cast<std::ptrdiff_t>(firstPending_);
 
   // What each target has done: the converted jobs from start to end, and the running
-  // ones between their first and last progress lines once these span long enough. A
-  // running job's start-up is left out: while every worker is just starting it would be
-  // all there is, and the first estimate would be many times too long; the converted
-  // jobs bring the start-up's share in.
+  // ones from their start to their last progress line, once their lines span long
+  // enough. Counted from the start, a running job brings in the converter's start-up,
+  // as every job still to come has one; counted before its lines span a while, the
+  // start-up would be all there is, and the first estimate many times too long. Its
+  // lines alone would leave the start-up out and make the batch's end too early: the
+  // converter's first lines run ahead of its pace and its last ones fall behind.
   std::unordered_map<std::string, Measure> measured = done_;
   for (auto it = pending; it != jobs_.end(); ++it) {
     const Job& job = *it;
     if (job.phase != Phase::kRunning || SpanSpeed(job) <= 0) continue;
     Measure& measure = measured[job.target];
-    measure.media += job.position - job.firstPosition;
-    measure.effort += job.lastEffort - job.firstEffort;
+    measure.media += job.position;
+    measure.effort += job.lastEffort;
   }
   const double average = AverageDuration();
 

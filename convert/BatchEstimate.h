@@ -22,7 +22,7 @@ namespace convert {
 class BatchEstimate {
  public:
   // machineSlots: how many jobs the machine runs side by side at full speed (its cores
-  // over the threads a converter uses); more jobs than that share it, each going slower,
+  // over the cores one converter keeps busy); more jobs than that share it, each going slower,
   // and as the batch's tail leaves fewer of them, each goes faster again. By default the
   // machine has a slot for every worker: jobs never slow each other down.
   explicit BatchEstimate(int workerCount, double machineSlots = 0);

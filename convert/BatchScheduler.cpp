@@ -38,14 +38,21 @@ namespace convert {
 namespace {
 
 // Jobs of one category title and resolution convert at one speed.
-// How many converters the machine runs side by side at full speed: each is given two
-// threads (" -threads 2 "); more than that share the cores and each goes slower.
-double MachineSlots() { return std::max(1.0, std::thread::hardware_concurrency() / 2.0); }
+// How many converters the machine runs side by side at full speed: one a hardware
+// thread. Each is given two encoder threads (" -threads 2 "), but they overlap little:
+// on two cores a converter alone went 1.8 times as fast as one of three side by side,
+// not three times as fast, so it keeps about one core busy. More converters than
+// slots share the cores and each goes slower.
+double MachineSlots() { return std::max(1.0, static_cast<double>(std::thread::hardware_concurrency())); }
 
 std::string TargetKey(const EncParamInfo& target) { return target.categoryTitle + " " + target.resolution; }
 
+// The list keeps a duration in whole seconds, cut ("00:00:04" for 4.52 s): half a second
+// more is nearer on average, which counts in a batch of short clips.
 double KnownDuration(const ConversionJob& job) {
-  return job.ProbeProblem().empty() ? DurationSeconds(job.Duration()) : -1;
+  if (!job.ProbeProblem().empty()) return -1;
+  const double seconds = DurationSeconds(job.Duration());
+  return seconds > 0 && seconds == std::floor(seconds) ? seconds + 0.5 : seconds;
 }
 
 }  // namespace

@@ -64,21 +64,22 @@ TEST(BatchEstimateTest, ReckonsTheBatchsEndFromEachTargetsMeasuredSpeed) {
        1,
        {{'s', "a", "MP4", 2, 0, 0}, {'c', "a", nullptr, 0, 0, 0.4}, {'w', "b", "MP4", 10, 0, 0}},
        0.4, 2.0, nullptr, 0},
-      // a goes 2 media s a second by its own lines, and so does its target.
+      // a goes 2 media s a second by its own lines; its target, counted from a's start
+      // (the converter's start-up included, as the waiting jobs have one), 5 in 3 s.
       {"one worker: the running job at its own pace, the waiting at the target's",
        1,
        {{'w', "a", "MP4", 10, 0, 0}, {'w', "b", "MP4", 10, 0, 0}, {'w', "c", "MP4", 10, 0, 0},
         {'s', "a", "MP4", 10, 0, 0}, {'p', "a", nullptr, 1, 0, 1}, {'p', "a", nullptr, 5, 0, 3}},
-       3, 2.5 + 5 + 5, "a", 2.5},
-      // MP4 has done 26 media s in 13 worker seconds (a1 whole, a2 between its progress
-      // lines), AVI 10 in 10; one overall speed would give 17.9 s.
+       3, 2.5 + 6 + 6, "a", 2.5},
+      // MP4 has done 28 media s in 15 worker seconds (a1 whole, a2 from its start), AVI
+      // 10 in 10; a3 takes 15 s on the worker b1 left, and ends the batch.
       {"two targets at different speeds, three workers",
        3,
        {{'s', "a1", "MP4", 10, 0, 0}, {'s', "b1", "AVI", 10, 0, 0}, {'s', "a2", "MP4", 20, 0, 0},
         {'w', "a3", "MP4", 28, 0, 0}, {'w', "b2", "AVI", 10, 0, 0},
         {'p', "a2", nullptr, 2, 0, 2}, {'c', "a1", nullptr, 0, 0, 5}, {'c', "b1", nullptr, 0, 0, 10},
         {'p', "a2", nullptr, 18, 0, 10}},
-       10, 14, "a2", 1},
+       10, 15, "a2", 1},
       // Spread over three workers the 46 s of work would take 7.7 s; the long clip alone
       // takes 20 on the worker that is free after the first short one.
       {"the tail: one long clip behind short ones ends the batch on its own",
@@ -156,8 +157,8 @@ TEST(BatchEstimateTest, JobsSharingTheMachineGoFasterAsTheOthersEnd) {
   }
 }
 
-// A steady batch counts down a second a second; a reckoning that suddenly doubles moves
-// what is shown only part of the way at once, and all of it within half a minute.
+// A steady batch counts down a second a second; a reckoning that suddenly grows by half
+// moves what is shown only part of the way at once, and all of it within half a minute.
 TEST(BatchEstimateTest, WhatIsShownCountsDownAndFollowsAChangeSmoothly) {
   Feeder feeder(1);
   feeder.Feed({{'s', "j0", "MP4", 10, 0, 0}, {'c', "j0", nullptr, 0, 0, 5}, {'s', "a", "MP4", 100, 0, 5},
