@@ -14,6 +14,7 @@ KeptJob KeepJob(const ConversionJob& job) {
   kept.errorText = job.ErrorText();
   kept.exitStatus = job.ExitStatus();
   kept.startedWith = job.StartedWith();
+  kept.importRoot = job.ImportRoot();
   return kept;
 }
 
@@ -21,6 +22,8 @@ std::shared_ptr<ConversionJob> RestoreJob(const KeptJob& kept) {
   auto job = std::make_shared<ConversionJob>(kept.path, kept.size, IdentityOfFile(kept.path));
   job->SetQueueKey(kept.key);
   if (kept.startedWith) job->SetStartedWith(*kept.startedWith);
+  // With the folder tree kept, its output still goes below the folder it came from.
+  job->SetImportRoot(kept.importRoot);
   JobState state = kept.state;
   if (state == kJobConverting) {
     if (!kept.outputPath.empty()) PartialOutput::RemoveLeftoversOf(kept.outputPath);

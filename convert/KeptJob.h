@@ -19,6 +19,7 @@ struct KeptJob {
   std::string errorText;   // a failed job's converter lines
   int exitStatus = 0;
   std::optional<JobStart> startedWith;
+  std::string importRoot;  // the dropped folder it was found in; empty when added alone
 };
 
 KeptJob KeepJob(const ConversionJob& job);

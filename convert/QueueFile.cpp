@@ -10,7 +10,10 @@ namespace {
 
 // "TVNQ": marks the file as this program's queue.
 constexpr int kApplicationId = 0x54564e51;
-constexpr int kSchemaVersion = 1;
+// 2: import_root added. A queue of version 1 gains the column, empty, when opened.
+constexpr int kSchemaVersion = 2;
+constexpr const char* kFromVersion1 =
+    "ALTER TABLE jobs ADD COLUMN import_root BLOB NOT NULL DEFAULT x''; PRAGMA user_version = 2;";
 
 constexpr const char* kSchema =
     "CREATE TABLE jobs ("
@@ -18,11 +21,11 @@ constexpr const char* kSchema =
     " output BLOB NOT NULL, error BLOB NOT NULL, exit_status INTEGER NOT NULL, started INTEGER NOT NULL,"
     " tab INTEGER NOT NULL, category_id INTEGER NOT NULL, category_title BLOB NOT NULL, profile_name BLOB NOT NULL,"
     " resolution BLOB NOT NULL, sample_rate BLOB NOT NULL, icon_file BLOB NOT NULL, profile_id INTEGER NOT NULL,"
-    " output_folder BLOB NOT NULL);";
+    " output_folder BLOB NOT NULL, import_root BLOB NOT NULL DEFAULT x'');";
 
 constexpr const char* kColumns =
     "key, path, size, state, output, error, exit_status, started, tab, category_id, category_title, profile_name,"
-    " resolution, sample_rate, icon_file, profile_id, output_folder";
+    " resolution, sample_rate, icon_file, profile_id, output_folder, import_root";
 
 std::string ErrorOf(sqlite3* database) { return database ? sqlite3_errmsg(database) : "out of memory"; }
 
@@ -80,6 +83,7 @@ bool ReadRows(sqlite3* database, std::vector<KeptJob>& rows, std::string& reason
       start.outputFolder = ColumnBytes(statement, 16);
       job.startedWith = start;
     }
+    job.importRoot = ColumnBytes(statement, 17);
     // A row without a path is nothing a user could have listed.
     if (!job.path.empty()) rows.push_back(std::move(job));
   }
@@ -135,7 +139,8 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
       unusable = true;
       return false;
     }
-  } else if (applicationId != std::to_string(kApplicationId) || version != std::to_string(kSchemaVersion)) {
+  } else if (applicationId != std::to_string(kApplicationId) ||
+             (version != "1" && version != std::to_string(kSchemaVersion))) {
     reason = "not a queue of this program (application id " + applicationId + ", version " + version + ")";
     return false;
   }
@@ -144,6 +149,15 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     reason = check.empty() ? ErrorOf(database) : check;
     unusable = check.empty() && NotTheFilesFault(database);
     return false;
+  }
+  if (version == "1") {
+    char* error = nullptr;
+    if (sqlite3_exec(database, kFromVersion1, nullptr, nullptr, &error) != SQLITE_OK) {
+      reason = error ? error : ErrorOf(database);
+      sqlite3_free(error);
+      unusable = NotTheFilesFault(database);
+      return false;
+    }
   }
   if (!ReadRows(database, rows, reason)) {
     unusable = NotTheFilesFault(database);
@@ -182,7 +196,7 @@ QueueFile::~QueueFile() { sqlite3_close_v2(database_); }
 
 std::string QueueFile::Write(const std::vector<QueueChange>& changes) {
   const std::string insert = std::string("INSERT OR REPLACE INTO jobs (") + kColumns +
-                             ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+                             ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* remove = nullptr;
   bool ok = sqlite3_exec(database_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -217,6 +231,7 @@ std::string QueueFile::Write(const std::vector<QueueChange>& changes) {
       BindBytes(statement, 15, start.target.iconFile);
       sqlite3_bind_int(statement, 16, start.target.profileId);
       BindBytes(statement, 17, start.outputFolder);
+      BindBytes(statement, 18, job.importRoot);
     }
     ok = sqlite3_step(statement) == SQLITE_DONE;
   }

@@ -57,7 +57,12 @@ TEST_F(QueueStoreTest, KeepsEveryJobWithItsStateOutcomeAndTargetAcrossARestart) 
     ASSERT_TRUE(opened.kept.empty());
     convert::JobList jobs(target);
     jobs.SetObserver(opened.store.get());
-    for (const char* name : {"a.avi", "b.avi", "gone.avi", "c.avi", "d.avi"}) jobs.AddJob(NewJob(name));
+    for (const char* name : {"a.avi", "b.avi", "gone.avi", "c.avi", "d.avi"}) {
+      auto job = NewJob(name);
+      // Found in a dropped folder: with the folder tree kept, its output goes below it.
+      if (std::string(name) == "d.avi") job->SetImportRoot(folder.File("in"));
+      jobs.AddJob(job);
+    }
     convert::JobStart start;
     start.target.tab = 1;
     start.target.categoryId = 2001;
@@ -108,6 +113,7 @@ TEST_F(QueueStoreTest, KeepsEveryJobWithItsStateOutcomeAndTargetAcrossARestart) 
     EXPECT_EQ(job->State(), expected[i].restored);
     EXPECT_EQ(job->ErrorText(), expected[i].errorText);
     EXPECT_EQ(job->size, 6u);
+    EXPECT_EQ(job->ImportRoot(), expected[i].name == "d.avi" ? folder.File("in") : "");
     ASSERT_EQ(job->StartedWith().has_value(), expected[i].started);
     if (!expected[i].started) continue;
     const convert::JobStart start = *job->StartedWith();
@@ -133,6 +139,49 @@ TEST_F(QueueStoreTest, KeepsEveryJobWithItsStateOutcomeAndTargetAcrossARestart) 
   jobs.SetObserver(nullptr);
   opened.store.reset();
   EXPECT_TRUE(OpenStore().kept.empty());
+}
+
+// A queue kept by the first version, before it knew where a job was found, opens with its
+// rows and keeps import roots from then on.
+TEST_F(QueueStoreTest, AQueueOfTheFirstVersionIsReadAndCarriedForward) {
+  fs::create_directories(folder.File("state"));
+  sqlite3* database = nullptr;
+  ASSERT_EQ(sqlite3_open(StorePath().c_str(), &database), SQLITE_OK);
+  const std::string firstVersion =
+      "CREATE TABLE jobs ("
+      " key INTEGER PRIMARY KEY, path BLOB NOT NULL, size INTEGER NOT NULL, state INTEGER NOT NULL,"
+      " output BLOB NOT NULL, error BLOB NOT NULL, exit_status INTEGER NOT NULL, started INTEGER NOT NULL,"
+      " tab INTEGER NOT NULL, category_id INTEGER NOT NULL, category_title BLOB NOT NULL, profile_name BLOB NOT NULL,"
+      " resolution BLOB NOT NULL, sample_rate BLOB NOT NULL, icon_file BLOB NOT NULL, profile_id INTEGER NOT NULL,"
+      " output_folder BLOB NOT NULL);"
+      "INSERT INTO jobs VALUES (7, '" + folder.File("in/a.avi") + "', 6, 2, '" + folder.File("out/a.mp4") +
+      "', '', 0, 1, 0, 1001, 'MP4', 'HD', '1280x720', '', '', 1101, '" + folder.File("out/") + "');"
+      "PRAGMA application_id = 1414942289; PRAGMA user_version = 1;";
+  ASSERT_EQ(sqlite3_exec(database, firstVersion.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(database);
+
+  {
+    convert::QueueStore::Opened opened = OpenStore();
+    ASSERT_EQ(opened.state, convert::QueueStore::OpenState::kKept) << opened.reason;
+    ASSERT_EQ(opened.kept.size(), 1u);
+    const auto job = convert::RestoreJob(opened.kept[0]);
+    EXPECT_EQ(job->State(), convert::kJobConverted);
+    EXPECT_EQ(job->OutputPath(), folder.File("out/a.mp4"));
+    ASSERT_TRUE(job->StartedWith().has_value());
+    EXPECT_EQ(job->StartedWith()->target.resolution, "1280x720");
+    EXPECT_EQ(job->ImportRoot(), "");
+    convert::JobList jobs(target);
+    jobs.AddKeptJobs({job});
+    jobs.SetObserver(opened.store.get());
+    auto added = NewJob("b.avi");
+    added->SetImportRoot(folder.File("in"));
+    jobs.AddJob(added);
+    jobs.SetObserver(nullptr);
+  }
+  convert::QueueStore::Opened again = OpenStore();
+  ASSERT_EQ(again.state, convert::QueueStore::OpenState::kKept) << again.reason;
+  ASSERT_EQ(again.kept.size(), 2u);
+  EXPECT_EQ(again.kept[1].importRoot, folder.File("in"));
 }
 
 TEST_F(QueueStoreTest, AnUnreadableStoreIsMovedAsideAndANewOneBegun) {
