@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@ namespace {
 
 // "TVNQ": marks the file as this program's queue.
 constexpr int kApplicationId = 0x54564e51;
-// 2: import_root added. A queue of version 1 gains the column, empty, when opened.
+// 2: import_root_length added. A queue of version 1 gains the column, zero (no root),
+// when opened; in one transaction with the version, so a kill in between leaves it as it was.
 constexpr int kSchemaVersion = 2;
 constexpr const char* kFromVersion1 =
-    "ALTER TABLE jobs ADD COLUMN import_root BLOB NOT NULL DEFAULT x''; PRAGMA user_version = 2;";
+    "BEGIN; ALTER TABLE jobs ADD COLUMN import_root_length INTEGER NOT NULL DEFAULT 0; PRAGMA user_version = 2;"
+    " COMMIT;";
 
 constexpr const char* kSchema =
     "CREATE TABLE jobs ("
@@ -21,11 +24,30 @@ constexpr const char* kSchema =
     " output BLOB NOT NULL, error BLOB NOT NULL, exit_status INTEGER NOT NULL, started INTEGER NOT NULL,"
     " tab INTEGER NOT NULL, category_id INTEGER NOT NULL, category_title BLOB NOT NULL, profile_name BLOB NOT NULL,"
     " resolution BLOB NOT NULL, sample_rate BLOB NOT NULL, icon_file BLOB NOT NULL, profile_id INTEGER NOT NULL,"
-    " output_folder BLOB NOT NULL, import_root BLOB NOT NULL DEFAULT x'');";
+    " output_folder BLOB NOT NULL, import_root_length INTEGER NOT NULL DEFAULT 0);";
 
 constexpr const char* kColumns =
     "key, path, size, state, output, error, exit_status, started, tab, category_id, category_title, profile_name,"
-    " resolution, sample_rate, icon_file, profile_id, output_folder, import_root";
+    " resolution, sample_rate, icon_file, profile_id, output_folder, import_root_length";
+
+// A job's import root is the normalised folder its file was found below, so it begins the
+// job's normalised path: the store keeps its length, a byte or two a row, not the folder's
+// name once more. A root that does not begin the path (none) is kept as 0.
+std::string NormalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+int64_t RootLength(const std::string& path, const std::string& root) {
+  if (root.empty()) return 0;
+  const std::string normal = NormalPath(path);
+  const bool begins = normal.size() > root.size() && normal.compare(0, root.size(), root) == 0 &&
+                      (root == "/" || normal[root.size()] == '/');
+  return begins ? static_cast<int64_t>(root.size()) : 0;
+}
+
+std::string RootOf(const std::string& path, int64_t length) {
+  if (length <= 0) return {};
+  const std::string normal = NormalPath(path);
+  return static_cast<size_t>(length) < normal.size() ? normal.substr(0, static_cast<size_t>(length)) : std::string();
+}
 
 std::string ErrorOf(sqlite3* database) { return database ? sqlite3_errmsg(database) : "out of memory"; }
 
@@ -83,7 +105,7 @@ bool ReadRows(sqlite3* database, std::vector<KeptJob>& rows, std::string& reason
       start.outputFolder = ColumnBytes(statement, 16);
       job.startedWith = start;
     }
-    job.importRoot = ColumnBytes(statement, 17);
+    job.importRoot = RootOf(job.path, sqlite3_column_int64(statement, 17));
     // A row without a path is nothing a user could have listed.
     if (!job.path.empty()) rows.push_back(std::move(job));
   }
@@ -170,7 +192,11 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     unusable = true;
     return false;
   }
-  sqlite3_exec(database, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  // Each transaction reaches the disk before the next: with NORMAL a power cut could
+  // take back every state written since the last checkpoint (hundreds of converted
+  // jobs, converted again after the restart). A transaction is a few state changes,
+  // or 50 ms of an import, so the syncs are few.
+  sqlite3_exec(database, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   return true;
 }
 
@@ -231,7 +257,7 @@ std::string QueueFile::Write(const std::vector<QueueChange>& changes) {
       BindBytes(statement, 15, start.target.iconFile);
       sqlite3_bind_int(statement, 16, start.target.profileId);
       BindBytes(statement, 17, start.outputFolder);
-      BindBytes(statement, 18, job.importRoot);
+      sqlite3_bind_int64(statement, 18, RootLength(job.path, job.importRoot));
     }
     ok = sqlite3_step(statement) == SQLITE_DONE;
   }

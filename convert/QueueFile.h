@@ -1,7 +1,7 @@
 #pragma once
 // The kept queue's SQLite file: one table of jobs, checked when it is opened (our
 // application id and version, SQLite's quick check, every row read) before it is switched
-// to WAL with synchronous=NORMAL, and changed a batch of changes per transaction. Only
+// to WAL with synchronous=FULL, and changed a batch of changes per transaction. Only
 // QueueStore uses it: to open it, then from its writer thread alone.
 #include <memory>
 #include <string>

@@ -4,8 +4,8 @@
 // they are queued in memory and written by one writer thread of the store's own, all that
 // is queued (gathered for 50 ms after the first change) in one transaction, so an import of thousands of files
 // costs a few transactions and no caller ever waits on the disk. The file is in WAL mode
-// with synchronous=NORMAL: a killed program loses at most the changes not yet written,
-// never the file's consistency.
+// with synchronous=FULL: a killed program or a power cut loses at most the changes not
+// yet written, never a written one nor the file's consistency.
 //
 // One program at a time keeps the queue: an exclusive lock on "<file>.lock" beside it.
 // A file that cannot be read as our queue (not a database, damaged, another schema) is

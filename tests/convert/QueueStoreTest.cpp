@@ -60,7 +60,7 @@ TEST_F(QueueStoreTest, KeepsEveryJobWithItsStateOutcomeAndTargetAcrossARestart) 
     for (const char* name : {"a.avi", "b.avi", "gone.avi", "c.avi", "d.avi"}) {
       auto job = NewJob(name);
       // Found in a dropped folder: with the folder tree kept, its output goes below it.
-      if (std::string(name) == "d.avi") job->SetImportRoot(folder.File("in"));
+      if (std::string(name) == "d.avi") job->SetImportRoot(fs::path(folder.File("in")).lexically_normal().string());
       jobs.AddJob(job);
     }
     convert::JobStart start;
@@ -113,7 +113,7 @@ TEST_F(QueueStoreTest, KeepsEveryJobWithItsStateOutcomeAndTargetAcrossARestart) 
     EXPECT_EQ(job->State(), expected[i].restored);
     EXPECT_EQ(job->ErrorText(), expected[i].errorText);
     EXPECT_EQ(job->size, 6u);
-    EXPECT_EQ(job->ImportRoot(), expected[i].name == "d.avi" ? folder.File("in") : "");
+    EXPECT_EQ(job->ImportRoot(), expected[i].name == "d.avi" ? fs::path(folder.File("in")).lexically_normal().string() : "");
     ASSERT_EQ(job->StartedWith().has_value(), expected[i].started);
     if (!expected[i].started) continue;
     const convert::JobStart start = *job->StartedWith();
@@ -182,6 +182,41 @@ TEST_F(QueueStoreTest, AQueueOfTheFirstVersionIsReadAndCarriedForward) {
   ASSERT_EQ(again.state, convert::QueueStore::OpenState::kKept) << again.reason;
   ASSERT_EQ(again.kept.size(), 2u);
   EXPECT_EQ(again.kept[1].importRoot, folder.File("in"));
+}
+
+// The store keeps an import root as the length of the path it begins, so what comes back
+// must be the same folder, or none where the root did not hold the file.
+TEST_F(QueueStoreTest, AnImportRootComesBackAsTheFolderItWasOrNotAtAll) {
+  struct Case {
+    const char* path;
+    const char* root;
+    const char* restored;
+  } cases[] = {
+      {"/media/Trip/Day 1/clip.MP4", "/media/Trip", "/media/Trip"},
+      {"/media/./Trip//Day 1/clip.MP4", "/media/Trip", "/media/Trip"},
+      {"/clip.MP4", "/", "/"},
+      {"/media/Trip/clip.MP4", "", ""},
+      {"/media/Tripod/clip.MP4", "/media/Trip", ""},
+      {"/elsewhere/clip.MP4", "/media/Trip", ""},
+      {"/media/Trip", "/media/Trip", ""},
+  };
+  {
+    convert::QueueStore::Opened opened = OpenStore();
+    convert::JobList jobs(target);
+    jobs.SetObserver(opened.store.get());
+    for (const Case& c : cases) {
+      auto job = std::make_shared<convert::ConversionJob>(c.path, 1, convert::FileIdentity{});
+      job->SetImportRoot(c.root);
+      jobs.AddJob(job);
+    }
+    jobs.SetObserver(nullptr);
+  }
+  convert::QueueStore::Opened opened = OpenStore();
+  ASSERT_EQ(opened.kept.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    EXPECT_EQ(convert::RestoreJob(opened.kept[i])->ImportRoot(), cases[i].restored);
+  }
 }
 
 TEST_F(QueueStoreTest, AnUnreadableStoreIsMovedAsideAndANewOneBegun) {
