@@ -47,12 +47,12 @@ QImage PictureOf(std::initializer_list<const toolkit::CWindowWnd*> windows) {
   return composer.Compose();
 }
 
-// A percentage the row shows while converting ("37%"); -1 for any other text.
+// The percentage a row shows while converting ("37%", or "37% · 0:41 left" once its time
+// left is known); -1 for any other text.
 int ShownPercent(const std::string& text) {
-  if (text.size() < 2 || text.back() != '%') return -1;
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
-  return end == text.c_str() + text.size() - 1 ? static_cast<int>(value) : -1;
+  return end != text.c_str() && *end == '%' ? static_cast<int>(value) : -1;
 }
 
 // Every outcome a row can show at once: a converted row, a failed one, and the rows
