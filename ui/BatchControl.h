@@ -82,7 +82,7 @@ class BatchControl {
 // A Start with no job waiting: how many are converted and failed, and that nothing runs.
 std::string NothingLeftText(size_t converted, size_t failed);
 
-// "3 of 11 converted, 42 %": converted jobs of all listed, and the whole batch's
+// "3 of 11 converted, 42%": converted jobs of all listed, and the whole batch's
 // percentage (each listed job weighs the same).
 std::string BatchProgressText(int converted, int total, int percentSum);
 // The progress with the remaining time and the clock time of the end ("… — about 12 min

@@ -123,7 +123,7 @@ TEST(BatchControlTest, ARunningBatchShowsTheRowsAndTheWholeBatchsRemainingTime) 
   ASSERT_TRUE(fixture.PickTarget("WEBM"));
 
   fixture.Click("btnStart");
-  // "12 % · 0:41 left" on a converting row, once its own pace is known.
+  // "12% · 0:41 left" on a converting row, once its own pace is known.
   const auto rowCountsDown = [&] {
     for (int row = 0; row < 4; ++row) {
       if (ProgressLabel(fixture, row)->GetText().find(" left") != std::string::npos) return true;

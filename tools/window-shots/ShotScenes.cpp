@@ -52,7 +52,9 @@ QImage PictureOf(std::initializer_list<const toolkit::CWindowWnd*> windows) {
 int ShownPercent(const std::string& text) {
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
-  return end != text.c_str() && *end == '%' ? static_cast<int>(value) : -1;
+  if (end == text.c_str()) return -1;
+  while (*end == ' ') ++end;  // a pack may space it: "37 %"
+  return *end == '%' ? static_cast<int>(value) : -1;
 }
 
 // Every outcome a row can show at once: a converted row, a failed one, and the rows
