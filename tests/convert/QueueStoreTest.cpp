@@ -60,7 +60,7 @@ TEST_F(QueueStoreTest, KeepsEveryJobWithItsStateOutcomeAndTargetAcrossARestart) 
     for (const char* name : {"a.avi", "b.avi", "gone.avi", "c.avi", "d.avi"}) {
       auto job = NewJob(name);
       // Found in a dropped folder: with the folder tree kept, its output goes below it.
-      if (std::string(name) == "d.avi") job->SetImportRoot(fs::path(folder.File("in")).lexically_normal().string());
+      if (std::string(name) == "d.avi") job->SetImportRoot(folder.File("in"));
       jobs.AddJob(job);
     }
     convert::JobStart start;
@@ -113,7 +113,7 @@ TEST_F(QueueStoreTest, KeepsEveryJobWithItsStateOutcomeAndTargetAcrossARestart) 
     EXPECT_EQ(job->State(), expected[i].restored);
     EXPECT_EQ(job->ErrorText(), expected[i].errorText);
     EXPECT_EQ(job->size, 6u);
-    EXPECT_EQ(job->ImportRoot(), expected[i].name == "d.avi" ? fs::path(folder.File("in")).lexically_normal().string() : "");
+    EXPECT_EQ(job->ImportRoot(), expected[i].name == "d.avi" ? folder.File("in") : "");
     ASSERT_EQ(job->StartedWith().has_value(), expected[i].started);
     if (!expected[i].started) continue;
     const convert::JobStart start = *job->StartedWith();
