@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/ChildProcess.h"
+#include "tests/convert/CliProgramFolder.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -86,9 +87,7 @@ class LineReader {
 class TovanixCliPrintCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(TOVANIX_CLI_PATH, folder.File("tovanix-cli"));
-    fs::copy(convert_test::SourceDirectory() + "data", folder.File("data"), fs::copy_options::recursive);
-    convert_test::LinkConverter(folder.Path());
+    convert_test::InstallCli(folder.Path());
   }
 
   int Cli(std::vector<std::string> arguments, std::string& output) {

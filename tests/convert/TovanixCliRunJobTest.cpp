@@ -11,6 +11,7 @@
 
 #include "convert/JobLine.h"
 #include "platform/ChildProcess.h"
+#include "tests/convert/CliProgramFolder.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -45,9 +46,7 @@ bool Has(const std::string& line, const std::string& part) { return line.find(pa
 class TovanixCliRunJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(TOVANIX_CLI_PATH, folder.File("tovanix-cli"));
-    fs::copy(convert_test::SourceDirectory() + "data", folder.File("data"), fs::copy_options::recursive);
-    convert_test::LinkConverter(folder.Path());
+    convert_test::InstallCli(folder.Path());
   }
 
   bool Start(platform::ChildProcess& child, std::vector<std::string> arguments, bool pipeInput = false) {

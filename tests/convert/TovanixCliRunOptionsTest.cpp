@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/ChildProcess.h"
+#include "tests/convert/CliProgramFolder.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/LogindStandInBus.h"
 #include "tests/support/TestFolder.h"
@@ -24,10 +25,7 @@ namespace {
 class TovanixCliRunOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(TOVANIX_CLI_PATH, folder.File("tovanix-cli"));
-    std::filesystem::copy(convert_test::SourceDirectory() + "data", folder.File("data"),
-                          std::filesystem::copy_options::recursive);
-    convert_test::LinkConverter(folder.Path());
+    convert_test::InstallCli(folder.Path());
     ASSERT_TRUE(convert_test::MakeClip(folder.File("in/Trip/Day 1/song.wav"), "", 1));
     ASSERT_TRUE(convert_test::MakeClip(folder.File("in/Trip/song.wav"), "", 1));
   }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/ChildProcess.h"
+#include "tests/convert/CliProgramFolder.h"
 #include "tests/convert/ConvertTestSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -25,10 +26,7 @@ struct CliRun {
 class TovanixCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(TOVANIX_CLI_PATH, folder.File("tovanix-cli"));
-    std::filesystem::copy(convert_test::SourceDirectory() + "data", folder.File("data"),
-                          std::filesystem::copy_options::recursive);
-    convert_test::LinkConverter(folder.Path());
+    convert_test::InstallCli(folder.Path());
   }
 
   CliRun Cli(std::vector<std::string> arguments) {
