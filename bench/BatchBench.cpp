@@ -26,10 +26,7 @@ int RunBatchBench(const std::string& sourceRoot, int clips, int workers, double 
 
   ProbeStartingTarget target;
   convert::JobList jobs(target);
-  target.jobs = &jobs;
-  jobs.ImportPaths({folder + "clips"});
-  jobs.WaitForImports();
-  jobs.WaitForProbes();
+  target.ImportAndProbe(jobs, folder + "clips");
 
   // The very commands the workers run, aimed at another folder.
   script::ScriptHost::LoadScript(folder + "data/standard.txt");

@@ -106,10 +106,7 @@ int RunEstimateBench(const std::string& sourceRoot, int clips, int workers, doub
 
   EstimateRecorder target;
   convert::JobList jobs(target);
-  target.jobs = &jobs;
-  jobs.ImportPaths({folder + "clips"});
-  jobs.WaitForImports();
-  jobs.WaitForProbes();
+  target.ImportAndProbe(jobs, folder + "clips");
   // Every other clip goes to a second target, as a continued or retried job keeps its
   // own: the batch holds two targets, each at its own speed.
   convert::JobStart second{request.selection, request.outputFolder};

@@ -62,10 +62,7 @@ int ProbeWithEngine(const std::string& programFolder) {
   int probed = 0;
   {
     convert::JobList jobs(target);
-    target.jobs = &jobs;
-    jobs.ImportPaths({programFolder + "media"});
-    jobs.WaitForImports();
-    jobs.WaitForProbes();
+    target.ImportAndProbe(jobs, programFolder + "media");
     seconds = SecondsSince(start);
     probed = target.ended.load();
   }

@@ -63,10 +63,7 @@ int ProbeSide::Run(Path path, const std::string& programFolder, const std::strin
   const auto start = std::chrono::steady_clock::now();
   {
     convert::JobList jobs(target);
-    target.jobs = &jobs;
-    jobs.ImportPaths({mediaFolder});
-    jobs.WaitForImports();
-    jobs.WaitForProbes();
+    target.ImportAndProbe(jobs, mediaFolder);
     result.seconds = SecondsSince(start);
 
     // Read while the jobs still hold their previews and the services still run.

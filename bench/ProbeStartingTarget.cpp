@@ -11,4 +11,11 @@ intptr_t ProbeStartingTarget::SendMessage(uint32_t message, intptr_t, intptr_t l
   return 0;
 }
 
+void ProbeStartingTarget::ImportAndProbe(convert::JobList& list, const std::string& folder) {
+  jobs = &list;
+  list.ImportPaths({folder});
+  list.WaitForImports();
+  list.WaitForProbes();
+}
+
 }  // namespace bench
