@@ -120,6 +120,14 @@ size_t FindVideoStream(const std::string& text, const std::string& marker) {
   return std::string::npos;
 }
 
+// What stands behind the report's "Duration: " (up to `length` characters); empty without one.
+std::string DurationField(const std::string& report, size_t length) {
+  static const std::string kMarker = "Duration: ";
+  const std::string text = WithoutSourceNames(report);
+  const size_t at = FindAtLineStart(text, kMarker);
+  return at == std::string::npos ? std::string() : text.substr(at + kMarker.size(), length);
+}
+
 }  // namespace
 
 std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
@@ -130,11 +138,13 @@ std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop) {
 }
 
 std::string ParseDuration(const std::string& report) {
-  static const std::string kMarker = "Duration: ";
-  const std::string text = WithoutSourceNames(report);
-  const size_t at = FindAtLineStart(text, kMarker);
-  if (at == std::string::npos) return kDefaultDuration;
-  return text.substr(at + kMarker.size(), 8);
+  const std::string field = DurationField(report, 8);
+  return field.empty() ? kDefaultDuration : field;
+}
+
+double ReportedDurationSeconds(const std::string& report) {
+  // "00:01:23.45": the hundredths count where a second decides.
+  return DurationSeconds(DurationField(report, 11));
 }
 
 std::string ParseVideoResolution(const std::string& report) {

@@ -16,6 +16,9 @@ std::string ProbeMedia(const std::string& mediaPath, StopSwitch* stop = nullptr)
 
 // The eight characters behind the first "Duration: ", or "00:00:10" without one.
 std::string ParseDuration(const std::string& report);
+// The same duration with its fraction ("Duration: 00:01:23.45": 83.45), negative without
+// one ("Duration: N/A", no report).
+double ReportedDurationSeconds(const std::string& report);
 
 // The size field ("1920x1080") of the first video stream line, or empty.
 std::string ParseVideoResolution(const std::string& report);

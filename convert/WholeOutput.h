@@ -14,8 +14,4 @@ inline constexpr double kWholeOutputToleranceSeconds = 1.0;
 // False as well when the source's duration cannot be read: nothing shows the output whole.
 bool IsWholeOutputOf(const std::string& outputPath, const std::string& sourcePath, StopSwitch* stop = nullptr);
 
-// The duration in the probe's report with its fraction ("Duration: 00:01:23.45"), negative
-// without one ("Duration: N/A", no report).
-double ReportedDurationSeconds(const std::string& report);
-
 }  // namespace convert

@@ -40,6 +40,23 @@ TEST(MediaProbeTest, ParseDurationTakesTheEightCharactersBehindTheMarker) {
   }
 }
 
+TEST(MediaProbeTest, TheReportedDurationKeepsItsFraction) {
+  struct Case {
+    const char* report;
+    double seconds;
+  } cases[] = {
+      {"  Duration: 00:01:23.45, start: 0.000000, bitrate: 1 kb/s", 83.45},
+      {"  Duration: 01:00:00.00, start", 3600},
+      {"  Duration: N/A, start: 0.000000", -1},
+      {"no duration here", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    EXPECT_NEAR(convert::ReportedDurationSeconds(c.report), c.seconds, 1e-9);
+  }
+}
+
 TEST(MediaProbeTest, ParseVideoResolutionFindsTheSizeField) {
   struct Case {
     std::string report, resolution;

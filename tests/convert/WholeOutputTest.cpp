@@ -52,21 +52,4 @@ TEST(WholeOutputTest, OnlyMediaOfTheSourcesDurationWithinASecondIsWhole) {
   }
 }
 
-TEST(WholeOutputTest, TheDurationKeepsItsFraction) {
-  struct Case {
-    const char* report;
-    double seconds;
-  } cases[] = {
-      {"  Duration: 00:01:23.45, start: 0.000000, bitrate: 1 kb/s", 83.45},
-      {"  Duration: 01:00:00.00, start", 3600},
-      {"  Duration: N/A, start: 0.000000", -1},
-      {"no duration here", -1},
-      {"", -1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.report);
-    EXPECT_NEAR(convert::ReportedDurationSeconds(c.report), c.seconds, 1e-9);
-  }
-}
-
 }  // namespace
