@@ -43,16 +43,14 @@ void APPCONFIG::LoadMoreSettings() {
 int APPCONFIG::CategoryValue(CConfigItem& item, bool reload) {
   if (reload) item.Load(store_);
   if (item.intValue < 0) {
-    item.intValue = 0;
-    item.Save(store_);
+    item.SetIntAndSave(store_, 0);
     return 0;
   }
   return item.intValue;
 }
 
 void APPCONFIG::SetCategoryValue(CConfigItem& item, int value) {
-  item.intValue = value < 0 ? 0 : value;
-  item.Save(store_);
+  item.SetIntAndSave(store_, value < 0 ? 0 : value);
 }
 
 APPCONFIG& Settings() {

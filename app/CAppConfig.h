@@ -24,6 +24,7 @@ class CAppConfig {
   // Item helpers for the parts that change a value.
   void Save(const CConfigItem& item) { item.Save(store_); }
   void SetTextAndSave(CConfigItem& item, const std::string& text) { item.SetTextAndSave(store_, text); }
+  void SetIntAndSave(CConfigItem& item, int32_t value) { item.SetIntAndSave(store_, value); }
 
   CConfigItem savepath = CConfigItem::Text("savepath");
   CConfigItem firstuse = CConfigItem::Integer("firstuse", 1);

@@ -19,4 +19,9 @@ void CConfigItem::SetTextAndSave(platform::SettingsStore& store, const std::stri
   Save(store);
 }
 
+void CConfigItem::SetIntAndSave(platform::SettingsStore& store, int32_t value) {
+  intValue = value;
+  Save(store);
+}
+
 }  // namespace app

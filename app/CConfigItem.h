@@ -23,6 +23,7 @@ class CConfigItem {
   void Load(const platform::SettingsStore& store);
   void Save(platform::SettingsStore& store) const;
   void SetTextAndSave(platform::SettingsStore& store, const std::string& text);
+  void SetIntAndSave(platform::SettingsStore& store, int32_t value);
 
   const std::string& Key() const { return key_; }
   Kind ItemKind() const { return kind_; }

@@ -79,8 +79,7 @@ int FetchFeed(const app::ProductIdentity& identity, app::UpdateFeedRecord& recor
 void MarkFirstUseDone() {
   app::APPCONFIG& settings = app::Settings();
   if (settings.firstuse.intValue == 0) return;
-  settings.firstuse.intValue = 0;
-  settings.Save(settings.firstuse);
+  settings.SetIntAndSave(settings.firstuse, 0);
 }
 
 }  // namespace

@@ -152,18 +152,13 @@ void CAppBaseMainWnd::RestorePlacement() {
 void CAppBaseMainWnd::SavePlacement() {
   if (!IsWindow() || IsMinimized()) return;
   app::APPCONFIG& settings = app::Settings();
-  settings.maximized.intValue = IsMaximized() ? 1 : 0;
-  settings.Save(settings.maximized);
+  settings.SetIntAndSave(settings.maximized, IsMaximized() ? 1 : 0);
   const toolkit::UiRect rc = GetRestoredRect();
   if (rc.IsEmpty()) return;
-  settings.left.intValue = rc.left;
-  settings.Save(settings.left);
-  settings.top.intValue = rc.top;
-  settings.Save(settings.top);
-  settings.right.intValue = rc.right;
-  settings.Save(settings.right);
-  settings.bottom.intValue = rc.bottom;
-  settings.Save(settings.bottom);
+  settings.SetIntAndSave(settings.left, rc.left);
+  settings.SetIntAndSave(settings.top, rc.top);
+  settings.SetIntAndSave(settings.right, rc.right);
+  settings.SetIntAndSave(settings.bottom, rc.bottom);
 }
 
 void CAppBaseMainWnd::SetTrayTip(const std::string& text) {
@@ -271,8 +266,7 @@ void CAppBaseMainWnd::ShowTrayMenu() { PopupMenu("menu.xml", 0, this, m_pTitle);
 void CAppBaseMainWnd::SetTopmostFromMenu(bool topmost) {
   SetTopmost(topmost);
   app::APPCONFIG& settings = app::Settings();
-  settings.topmost.intValue = topmost ? 1 : 0;
-  settings.Save(settings.topmost);
+  settings.SetIntAndSave(settings.topmost, topmost ? 1 : 0);
 }
 
 void CAppBaseMainWnd::ChooseOutputFolder() {
@@ -302,8 +296,7 @@ void CAppBaseMainWnd::PrepareMainMenu(toolkit::CPaintManagerUI* menuManager) {
 
 void CAppBaseMainWnd::SetSkipExistingFromMenu(bool skip) {
   app::APPCONFIG& settings = app::Settings();
-  settings.skipexisting.intValue = skip ? 1 : 0;
-  settings.Save(settings.skipexisting);
+  settings.SetIntAndSave(settings.skipexisting, skip ? 1 : 0);
 }
 
 bool CAppBaseMainWnd::RunMenuCommand(const std::string& name) {

@@ -55,10 +55,7 @@ void StoreText(app::CConfigItem& item, const std::string& value) {
 }
 
 void StoreFlag(app::CConfigItem& item, bool on) {
-  const int value = on ? 1 : 0;
-  if (item.intValue == value) return;
-  item.intValue = value;
-  app::Settings().Save(item);
+  if (item.intValue != (on ? 1 : 0)) app::Settings().SetIntAndSave(item, on ? 1 : 0);
 }
 
 }  // namespace
@@ -130,8 +127,7 @@ void OptionsPage::StepConversionsAtATime(int step) {
   const int count = std::clamp(std::clamp(settings.maxthread.intValue, 1, most) + step, 1, most);
   ShowConversionsAtATime(count);
   if (count == settings.maxthread.intValue) return;
-  settings.maxthread.intValue = count;
-  settings.Save(settings.maxthread);
+  settings.SetIntAndSave(settings.maxthread, count);
 }
 
 void OptionsPage::ShowOutputFolder(const std::string& folder) {
