@@ -31,11 +31,14 @@ void Refuse(CAppBaseMainWnd& window, const std::string& text) {
 }
 
 // A refusal (or no logind) is said in the status line.
-void RequestPowerActionAndReport(platform::PowerAction action) {
-  const std::string failure = platform::RequestPowerAction(action);
-  if (failure.empty()) return;
+void ReportPowerActionFailure(const std::string& failure) {
   app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {failure}),
                   app::kNotifyStatusLine);
+}
+
+void RequestPowerActionAndReport(platform::PowerAction action) {
+  const std::string failure = platform::RequestPowerAction(action);
+  if (!failure.empty()) ReportPowerActionFailure(failure);
 }
 
 }  // namespace
@@ -63,8 +66,7 @@ void BatchControl::OfferAfterBatch(platform::PowerAction action) {
         try {
           powerRequest_ = std::thread(RequestPowerActionAndReport, action);
         } catch (const std::system_error&) {
-          app::NotifyUser(app::FillIn(app::TextOr("after_batch_failed", "无法睡眠或关机：%1"), {"no thread"}),
-                          app::kNotifyStatusLine);
+          ReportPowerActionFailure("no thread");
         }
       });
   if (!afterBatchBox_->Open(&window_)) afterBatchBox_.reset();
