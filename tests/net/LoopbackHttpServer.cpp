@@ -29,16 +29,25 @@ std::string RecordedRequest::Header(const std::string& name) const {
 LoopbackHttpServer::LoopbackHttpServer() {
   BypassProxies();
   // The log entry is written after the answer went out, so a client may see the answer
-  // first; counting requests as they arrive lets Requests() wait for the entries.
-  server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+  // first, and the next request's entry can overtake it. Each request gets its place as it
+  // arrives; its entry fills that place, and Requests() waits until every place is filled.
+  server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++started_;
+    arrivals_[&request] = places_.size();
+    places_.emplace_back();
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      requests_.push_back({request.method, request.path, request.headers, request.body});
+      RecordedRequest recorded{request.method, request.path, request.headers, request.body};
+      auto arrival = arrivals_.find(&request);
+      if (arrival == arrivals_.end()) {
+        places_.emplace_back(std::move(recorded));
+      } else {
+        places_[arrival->second] = std::move(recorded);
+        arrivals_.erase(arrival);
+      }
     }
     changed_.notify_all();
   });
@@ -64,8 +73,12 @@ std::string LoopbackHttpServer::Url(const std::string& path) const {
 
 std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait_for(lock, std::chrono::seconds(10), [this] { return requests_.size() >= started_; });
-  return requests_;
+  changed_.wait_for(lock, std::chrono::seconds(10), [this] { return arrivals_.empty(); });
+  std::vector<RecordedRequest> answered;
+  for (const auto& place : places_) {
+    if (place) answered.push_back(*place);
+  }
+  return answered;
 }
 
 void LoopbackHttpServer::StallUntilStopped() {

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +33,8 @@ class LoopbackHttpServer {
   httplib::Server& Routes() { return server_; }
   int Port() const { return port_; }
   std::string Url(const std::string& path) const;
-  // The requests answered so far (waits for the record of any answer still being sent).
+  // The requests answered so far, in the order they arrived (waits for the record of any
+  // answer still being sent).
   std::vector<RecordedRequest> Requests() const;
   // Called by a handler: waits, silent, until the server stops.
   void StallUntilStopped();
@@ -43,8 +46,9 @@ class LoopbackHttpServer {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   bool stopping_ = false;
-  size_t started_ = 0;
-  std::vector<RecordedRequest> requests_;
+  // Requests in the order they arrived; a place stays empty until its answer is logged.
+  std::vector<std::optional<RecordedRequest>> places_;
+  std::map<const httplib::Request*, size_t> arrivals_;
 };
 
 // Answers every connection with the same bytes, then closes it.
