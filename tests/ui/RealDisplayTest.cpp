@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/PathHelpers.h"
+#include "app/ProductIdentity.h"
 #include "convert/ProfileCatalogue.h"
 #include "platform/ChildProcess.h"
 #include "tests/convert/ConvertTestSupport.h"
@@ -175,6 +176,29 @@ class RealDisplayTest : public ::testing::Test {
     return window.substr(0, window.find('\n'));
   }
 
+  // Why no main window was found, for the failure message: the program's end, or the
+  // windows the display shows instead, the program's log and a picture of the screen.
+  std::string NoWindowReport(const std::string& display) {
+    if (!program_.Running()) return "the program ended before it showed its window";
+    std::string report = "no window named Tovanix within " + std::to_string(kWindowCap.count()) + " s; shown:";
+    const std::string ids = RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "."});
+    std::istringstream lines(ids);
+    for (std::string id; std::getline(lines, id);) {
+      const std::string name = RunOnDisplay(display, {"xdotool", "getwindowname", id});
+      report += " \"" + name.substr(0, name.find('\n')) + "\"";
+    }
+    return report + "; the screen: " + SaveScreen(display, "1280x800") + "; the log: " + LogText();
+  }
+
+  // The program's log (UTF-16 beside a portable program), its ASCII letters only.
+  std::string LogText() const {
+    std::string text = testing_support::TestFolder::Read(Program() + app::ProductIdentity().internalName + ".txt");
+    std::string letters;
+    for (char c : text)
+      if ((c >= ' ' && c <= '~') || c == '\n') letters += c;
+    return letters.empty() ? "(none)" : letters;
+  }
+
   // Asks the program to end as a session logout would, then makes sure it has.
   void EndProgram() {
     if (!program_.Running()) return;
@@ -213,7 +237,7 @@ TEST_F(RealDisplayTest, StartButtonClickedOnTheDisplayConvertsTheFileNamedOnTheC
   // The program centres its window; no window manager moves it, but nothing here
   // assumes where it is.
   const std::string window = WaitForMainWindow(display.Name());
-  ASSERT_FALSE(window.empty()) << "the program ended before it showed its window";
+  ASSERT_FALSE(window.empty()) << NoWindowReport(display.Name());
   const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
   ASSERT_EQ(placed.width, 800);
   ASSERT_EQ(placed.height, 500);
@@ -257,7 +281,7 @@ TEST_F(RealDisplayTest, AStopSignalEndsTheWindowAndItsBatchAndLeavesNothingBehin
   ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
   ASSERT_TRUE(StartProgram(display.Name(), {clip, folder_.File("media/short.mp4")}));
   const std::string window = WaitForMainWindow(display.Name());
-  ASSERT_FALSE(window.empty()) << "the program ended before it showed its window";
+  ASSERT_FALSE(window.empty()) << NoWindowReport(display.Name());
   const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
   ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "no clip was probed";
   RunOnDisplay(display.Name(), {"xdotool", "mousemove", "--sync", std::to_string(placed.x + placed.width - 110),
@@ -309,7 +333,7 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
   ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
   ASSERT_TRUE(StartProgram(display.Name(), {removed, clip}));
   const std::string window = WaitForMainWindow(display.Name());
-  ASSERT_FALSE(window.empty()) << "the program ended before it showed its window";
+  ASSERT_FALSE(window.empty()) << NoWindowReport(display.Name());
   ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "the clips were never probed";
   std::this_thread::sleep_for(std::chrono::seconds(1));  // both rows listed
 
