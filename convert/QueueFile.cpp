@@ -152,9 +152,16 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     return false;
   }
   if (applicationId == "0" && version == "0" && tables == "0") {
+    // A new file is ours to claim: the journal is switched first and the tables and marks
+    // are written in one transaction. A kill halfway then leaves an empty file, not
+    // tables without marks that the next start would take for another program's file;
+    // and the interface thread waits for one sync instead of one per statement.
+    std::string mode;
+    QueryValue(database, "PRAGMA journal_mode=WAL", mode);
     char* error = nullptr;
-    const std::string schema = std::string(kSchema) + "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    const std::string schema = "BEGIN; " + std::string(kSchema) + "PRAGMA application_id = " +
+                               std::to_string(kApplicationId) + "; PRAGMA user_version = " +
+                               std::to_string(kSchemaVersion) + "; COMMIT;";
     if (sqlite3_exec(database, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
       reason = error ? error : ErrorOf(database);
       sqlite3_free(error);

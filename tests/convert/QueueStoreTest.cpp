@@ -219,6 +219,42 @@ TEST_F(QueueStoreTest, AnImportRootComesBackAsTheFolderItWasOrNotAtAll) {
   }
 }
 
+// The commit at which a child process dies: the commit hook of every connection it opens
+// ends it there, before that commit reaches the file.
+int g_dieAtCommit = 0;
+int DieAtTheChosenCommit(void*) {
+  if (--g_dieAtCommit == 0) _exit(0);
+  return 0;
+}
+int WatchCommits(sqlite3* database, const char**, const sqlite3_api_routines*) {
+  sqlite3_commit_hook(database, DieAtTheChosenCommit, nullptr);
+  return SQLITE_OK;
+}
+
+// The first start killed while it makes the store: the next start finds a new store, not
+// a half-made one it would take for another program's file and move aside.
+TEST_F(QueueStoreTest, AStartKilledWhileItMakesTheStoreLeavesNothingToMoveAside) {
+  for (int dieAt : {1, 2, 3, 4}) {
+    SCOPED_TRACE("killed at commit " + std::to_string(dieAt));
+    fs::remove_all(folder.File("state"));
+    fs::create_directories(folder.File("state"));
+    const pid_t child = fork();
+    if (child == 0) {
+      g_dieAtCommit = dieAt;
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(WatchCommits));
+      convert::QueueStore::Open(StorePath());
+      _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    convert::QueueStore::Opened opened = OpenStore();
+    EXPECT_EQ(opened.state, convert::QueueStore::OpenState::kKept) << opened.reason;
+    EXPECT_TRUE(opened.kept.empty());
+    for (const std::string& name : Names(folder.File("state")))
+      EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;
+  }
+}
+
 TEST_F(QueueStoreTest, AnUnreadableStoreIsMovedAsideAndANewOneBegun) {
   // A good store to damage: a few hundred rows, so truncating it cuts through them.
   {
