@@ -190,7 +190,7 @@ class RealDisplayTest : public ::testing::Test {
     return report + "; the screen: " + SaveScreen(display, "1280x800") + "; the log: " + LogText();
   }
 
-  // The program's log (UTF-16 beside a portable program), its ASCII letters only.
+  // The program's log (UTF-16 beside a portable program), its printable ASCII only.
   std::string LogText() const {
     std::string text = testing_support::TestFolder::Read(Program() + app::ProductIdentity().internalName + ".txt");
     std::string letters;
