@@ -20,7 +20,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display itself and writes its number once it takes clients.
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
@@ -46,6 +46,7 @@ export DISPLAY=":$(head -n1 "$work/display")" HOME="$work" XDG_CONFIG_HOME="$wor
   XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 unset QT_QPA_PLATFORM
 export PROGRAM="$program" CLIP="$work/media/clip.mp4" OUT="$work/out" CLIENT="$source_dir/tests/ui/AccessibilityBusClient.py"
+status=0
 dbus-run-session -- bash -c '
   "$PROGRAM" "$CLIP" >"$TMPDIR/program.log" 2>&1 &
   program_pid=$!
@@ -55,4 +56,13 @@ dbus-run-session -- bash -c '
   wait "$program_pid" 2>/dev/null || true
   [ "$status" -eq 0 ] || tail -n 20 "$TMPDIR/program.log"
   exit "$status"
-' 2> >(grep -v -e "fd limit" -e "Activating service" -e "Successfully activated" -e "SpiRegistry daemon" >&2)
+' 2> >(grep -v -e "fd limit" -e "Activating service" -e "Successfully activated" -e "SpiRegistry daemon" >&2) || status=$?
+# A failure says whether the X server was still there, and what it said.
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+  case "$(ps -o stat= -p "$xvfb_pid" 2>/dev/null || true)" in
+    "" | Z*) echo "the X server $DISPLAY had ended" ;;
+    *) echo "the X server $DISPLAY still runs" ;;
+  esac
+  tail -n 5 "$work/xvfb.log"
+fi
+exit "$status"

@@ -178,16 +178,17 @@ class RealDisplayTest : public ::testing::Test {
 
   // Why no main window was found, for the failure message: the program's end, or the
   // windows the display shows instead, the program's log and a picture of the screen.
-  std::string NoWindowReport(const std::string& display) {
-    if (!program_.Running()) return "the program ended before it showed its window";
+  std::string NoWindowReport(const ui_test::XvfbDisplay& display) {
+    if (!display.Running()) return "the X server ended under the program";
+    if (!program_.Running()) return "the program ended before it showed its window; the log: " + LogText();
     std::string report = "no window named Tovanix within " + std::to_string(kWindowCap.count()) + " s; shown:";
-    const std::string ids = RunOnDisplay(display, {"xdotool", "search", "--onlyvisible", "--name", "."});
+    const std::string ids = RunOnDisplay(display.Name(), {"xdotool", "search", "--onlyvisible", "--name", "."});
     std::istringstream lines(ids);
     for (std::string id; std::getline(lines, id);) {
-      const std::string name = RunOnDisplay(display, {"xdotool", "getwindowname", id});
+      const std::string name = RunOnDisplay(display.Name(), {"xdotool", "getwindowname", id});
       report += " \"" + name.substr(0, name.find('\n')) + "\"";
     }
-    return report + "; the screen: " + SaveScreen(display, "1280x800") + "; the log: " + LogText();
+    return report + "; the screen: " + SaveScreen(display.Name(), "1280x800") + "; the log: " + LogText();
   }
 
   // The program's log (UTF-16 beside a portable program), its printable ASCII only.
@@ -237,7 +238,7 @@ TEST_F(RealDisplayTest, StartButtonClickedOnTheDisplayConvertsTheFileNamedOnTheC
   // The program centres its window; no window manager moves it, but nothing here
   // assumes where it is.
   const std::string window = WaitForMainWindow(display.Name());
-  ASSERT_FALSE(window.empty()) << NoWindowReport(display.Name());
+  ASSERT_FALSE(window.empty()) << NoWindowReport(display);
   const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
   ASSERT_EQ(placed.width, 800);
   ASSERT_EQ(placed.height, 500);
@@ -281,7 +282,7 @@ TEST_F(RealDisplayTest, AStopSignalEndsTheWindowAndItsBatchAndLeavesNothingBehin
   ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
   ASSERT_TRUE(StartProgram(display.Name(), {clip, folder_.File("media/short.mp4")}));
   const std::string window = WaitForMainWindow(display.Name());
-  ASSERT_FALSE(window.empty()) << NoWindowReport(display.Name());
+  ASSERT_FALSE(window.empty()) << NoWindowReport(display);
   const ScreenRect placed = ParseGeometry(RunOnDisplay(display.Name(), {"xdotool", "getwindowgeometry", "--shell", window}));
   ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "no clip was probed";
   RunOnDisplay(display.Name(), {"xdotool", "mousemove", "--sync", std::to_string(placed.x + placed.width - 110),
@@ -333,7 +334,7 @@ TEST_F(RealDisplayTest, AWholeJobFromTheKeyboardConvertsTheFileNamedOnTheCommand
   ASSERT_TRUE(display.Start("1280x800x24")) << "Xvfb did not start";
   ASSERT_TRUE(StartProgram(display.Name(), {removed, clip}));
   const std::string window = WaitForMainWindow(display.Name());
-  ASSERT_FALSE(window.empty()) << NoWindowReport(display.Name());
+  ASSERT_FALSE(window.empty()) << NoWindowReport(display);
   ASSERT_TRUE(WaitFor([&] { return PreviewFrameWritten(); }, kWindowCap)) << "the clips were never probed";
   std::this_thread::sleep_for(std::chrono::seconds(1));  // both rows listed
 

@@ -19,6 +19,8 @@ class XvfbDisplay {
   bool Start(const std::string& screen = "1280x800x24", int capMilliseconds = 10000);
   // ":N" once started.
   const std::string& Name() const { return name_; }
+  // False once the server has ended on its own (or was stopped).
+  bool Running() const { return server_.Pid() > 0 && server_.Running(); }
   void Stop();
 
  private:
