@@ -155,7 +155,7 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     // A new file is ours to claim: the journal is switched first and the tables and marks
     // are written in one transaction. A kill halfway then leaves an empty file, not
     // tables without marks that the next start would take for another program's file;
-    // and the interface thread waits for one sync instead of one per statement.
+    // and the interface thread, which opens the store, waits for one commit, not three.
     std::string mode;
     QueryValue(database, "PRAGMA journal_mode=WAL", mode);
     char* error = nullptr;
