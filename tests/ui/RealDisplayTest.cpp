@@ -191,13 +191,10 @@ class RealDisplayTest : public ::testing::Test {
     return report + "; the screen: " + SaveScreen(display.Name(), "1280x800") + "; the log: " + LogText();
   }
 
-  // The program's log (UTF-16 beside a portable program), its printable ASCII only.
+  // The program's log, kept beside a portable program.
   std::string LogText() const {
-    std::string text = testing_support::TestFolder::Read(Program() + app::ProductIdentity().internalName + ".txt");
-    std::string letters;
-    for (char c : text)
-      if ((c >= ' ' && c <= '~') || c == '\n') letters += c;
-    return letters.empty() ? "(none)" : letters;
+    const std::string text = testing_support::ReadLogText(Program() + app::ProductIdentity().internalName + ".txt");
+    return text.empty() ? "(none)" : text;
   }
 
   // Asks the program to end as a session logout would, then makes sure it has.
