@@ -51,6 +51,15 @@ std::string RootOf(const std::string& path, int64_t length) {
 
 std::string ErrorOf(sqlite3* database) { return database ? sqlite3_errmsg(database) : "out of memory"; }
 
+// Runs statements; false with SQLite's reason when one fails.
+bool Execute(sqlite3* database, const std::string& sql, std::string& reason) {
+  char* error = nullptr;
+  if (sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
+  reason = error ? error : ErrorOf(database);
+  sqlite3_free(error);
+  return false;
+}
+
 // The single value of a query (a pragma), as text; false when it fails.
 bool QueryValue(sqlite3* database, const char* sql, std::string& value) {
   sqlite3_stmt* statement = nullptr;
@@ -156,15 +165,11 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     // are written in one transaction. A kill halfway then leaves an empty file, not
     // tables without marks that the next start would take for another program's file;
     // and the interface thread, which opens the store, waits for one commit, not three.
-    std::string mode;
-    QueryValue(database, "PRAGMA journal_mode=WAL", mode);
-    char* error = nullptr;
+    sqlite3_exec(database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     const std::string schema = "BEGIN; " + std::string(kSchema) + "PRAGMA application_id = " +
                                std::to_string(kApplicationId) + "; PRAGMA user_version = " +
                                std::to_string(kSchemaVersion) + "; COMMIT;";
-    if (sqlite3_exec(database, schema.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-      reason = error ? error : ErrorOf(database);
-      sqlite3_free(error);
+    if (!Execute(database, schema, reason)) {
       unusable = true;
       return false;
     }
@@ -179,14 +184,9 @@ bool OpenQueue(const std::string& path, sqlite3*& database, std::vector<KeptJob>
     unusable = check.empty() && NotTheFilesFault(database);
     return false;
   }
-  if (version == "1") {
-    char* error = nullptr;
-    if (sqlite3_exec(database, kFromVersion1, nullptr, nullptr, &error) != SQLITE_OK) {
-      reason = error ? error : ErrorOf(database);
-      sqlite3_free(error);
-      unusable = NotTheFilesFault(database);
-      return false;
-    }
+  if (version == "1" && !Execute(database, kFromVersion1, reason)) {
+    unusable = NotTheFilesFault(database);
+    return false;
   }
   if (!ReadRows(database, rows, reason)) {
     unusable = NotTheFilesFault(database);
